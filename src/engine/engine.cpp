@@ -1,0 +1,66 @@
+#include "engine/engine.h"
+
+#include <fmt/format.h>
+
+#include "platform/log.h"
+
+namespace quillora {
+
+Engine::Engine(EngineOptions options)
+    : clock_(options.clock ? std::move(options.clock) : std::make_shared<SteadyFrameClock>()),
+      startSeconds_(clock_->Seconds()),
+      screen_(std::make_unique<Screen>(*this)) {}
+
+Engine::~Engine() {
+  // Components' destruction hooks may still use the engine, so the screen goes first.
+  screen_->DestroyAll();
+  screen_.reset();
+}
+
+void Engine::RegisterScreen(std::string name, ScreenBuilder builder) {
+  screens_.insert_or_assign(std::move(name), std::move(builder));
+}
+
+bool Engine::LoadScreenNow(std::string_view name) {
+  if (screens_.find(name) == screens_.end()) {
+    LogError(fmt::format("Screen '{}' cannot be loaded: no screen of that name is registered.", name));
+    return false;
+  }
+  SwitchScreen(std::string(name));
+  return true;
+}
+
+void Engine::LoadScreen(std::string_view name) {
+  pendingScreen_ = name;
+  screenChangePending_ = true;
+}
+
+void Engine::SwitchScreen(const std::string& name) {
+  screen_->DestroyAll();
+  currentScreen_ = name;
+  // Look the builder up again: a builder may have been replaced by the screen being torn down.
+  if (auto it = screens_.find(name); it != screens_.end()) it->second(*screen_);
+}
+
+void Engine::RunFrame() {
+  ++frameCount_;
+  timeSinceStart_ = static_cast<float>(clock_->Seconds() - startSeconds_);
+
+  screen_->RunStartHooks();
+  screen_->RunFrameHooks();
+  ui_.Rebuild();
+  dispatcher_.Drain();
+
+  if (screenChangePending_) {
+    screenChangePending_ = false;
+    const std::string name = std::move(pendingScreen_);
+    LoadScreenNow(name);
+  }
+  screen_->CollectGarbage();
+}
+
+void Engine::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) RunFrame();
+}
+
+}  // namespace quillora

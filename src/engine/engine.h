@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/frame_clock.h"
+#include "engine/screen.h"
+#include "engine/ui_toolkit.h"
+#include "platform/engine_context.h"
+#include "platform/main_thread_dispatcher.h"
+
+namespace quillora {
+
+struct EngineOptions {
+  // Defaults to the steady clock of the machine.
+  std::shared_ptr<FrameClock> clock;
+};
+
+// Builds the objects and components of a screen.
+using ScreenBuilder = std::function<void(Screen&)>;
+
+// Our engine: owns the current screen, runs the frame loop and hands work to the main thread.
+//
+// One frame: the start hooks of components that have not started, the per-frame hooks, the UI
+// toolkit's rebuild, the main-thread queue, a pending screen change, and the release of what was
+// destroyed.
+class Engine final : public EngineContext {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Engine code reaches the concrete engine from a component's context; ours is the only implementation.
+  static Engine& Of(EngineContext& context) { return static_cast<Engine&>(context); }
+
+  Screen& screen() { return *screen_; }
+  UiToolkit& ui() { return ui_; }
+
+  void RegisterScreen(std::string name, ScreenBuilder builder);
+  // Replaces the current screen at once, for start-up. False, with an error line, for an unknown name.
+  bool LoadScreenNow(std::string_view name);
+  const std::string& currentScreenName() const { return currentScreen_; }
+
+  void RunFrame();
+  void RunFrames(int count);
+
+  // EngineContext
+  float TimeSinceStart() const override { return timeSinceStart_; }
+  long frameCount() const override { return frameCount_; }
+  int targetFrameRate() const override { return targetFrameRate_; }
+  void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
+  void LoadScreen(std::string_view name) override;
+  MainThreadDispatcher& mainThread() override { return dispatcher_; }
+
+ private:
+  void SwitchScreen(const std::string& name);
+
+  std::shared_ptr<FrameClock> clock_;
+  double startSeconds_;
+  float timeSinceStart_ = 0.0f;
+  long frameCount_ = 0;
+  int targetFrameRate_ = -1;
+
+  MainThreadDispatcher dispatcher_;
+  UiToolkit ui_;
+  std::map<std::string, ScreenBuilder, std::less<>> screens_;
+  std::string currentScreen_;
+  std::string pendingScreen_;
+  bool screenChangePending_ = false;
+  std::unique_ptr<Screen> screen_;
+};
+
+}  // namespace quillora

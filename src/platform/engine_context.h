@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+namespace quillora {
+
+class MainThreadDispatcher;
+
+// What a component may ask of the engine that runs it. Every component reaches the engine's services
+// through the engine of its own screen (ScriptComponent::engine()), never through a global, so several
+// engines can live side by side.
+class EngineContext {
+ public:
+  virtual ~EngineContext() = default;
+
+  // Seconds since the app started, as fixed for the current frame.
+  virtual float TimeSinceStart() const = 0;
+  // Frames begun so far; the first frame is 1.
+  virtual long frameCount() const = 0;
+
+  // The frame rate the main loop aims at; 0 or less means as fast as possible.
+  virtual int targetFrameRate() const = 0;
+  virtual void SetTargetFrameRate(int framesPerSecond) = 0;
+
+  // Replaces the current screen by the named one at the end of the frame. An unknown name is reported
+  // in the log and changes nothing.
+  virtual void LoadScreen(std::string_view name) = 0;
+
+  // Hands work to the main thread, from any thread.
+  virtual MainThreadDispatcher& mainThread() = 0;
+};
+
+}  // namespace quillora
