@@ -63,13 +63,27 @@ void SceneObject::Attach(std::unique_ptr<ScriptComponent> component) {
 }
 
 Vector3D SceneObject::worldPosition() const {
-  Vector3D p = transform_.localPosition;
-  for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) {
+  return parent_ != nullptr ? parent_->TransformPoint(transform_.localPosition) : transform_.localPosition;
+}
+
+Vector3D SceneObject::TransformPoint(Vector3D p) const {
+  for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
     const Transform& t = o->transform_;
     p = t.localRotation.Rotate({p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z}) +
         t.localPosition;
   }
   return p;
+}
+
+bool SceneObject::InverseTransformPoint(Vector3D p, Vector3D& local) const {
+  // Undo the outermost placement first.
+  if (parent_ != nullptr && !parent_->InverseTransformPoint(p, p)) return false;
+  const Transform& t = transform_;
+  const Vector3D& s = t.localScale;
+  if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return false;
+  const Vector3D r = t.localRotation.Inverse().Rotate(p - t.localPosition);
+  local = {r.x / s.x, r.y / s.y, r.z / s.z};
+  return true;
 }
 
 Rotation3D SceneObject::worldRotation() const {

@@ -53,6 +53,10 @@ class SceneObject : public EngineObject {
   Rotation3D worldRotation() const;
   // The object's forward axis (its local +z) in the screen.
   Vector3D forward() const;
+  // A point of this object's space in the screen's space, and back. The way back fails, leaving `local`
+  // unchanged, when the object or a parent is scaled to nothing on some axis.
+  Vector3D TransformPoint(Vector3D local) const;
+  bool InverseTransformPoint(Vector3D world, Vector3D& local) const;
 
   EngineContext& engine() const;
 

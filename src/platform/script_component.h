@@ -19,6 +19,8 @@ class ScriptComponent : public EngineObject {
   ~ScriptComponent() override = default;
 
   SceneObject& sceneObject() const { return *object_; }
+  // False only while a component is being configured, before it is added to an object.
+  bool attached() const { return object_ != nullptr; }
   EngineContext& engine() const;
 
   // The component's own switch. Switching it while its object is active runs OnEnable or OnDisable.

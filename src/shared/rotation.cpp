@@ -28,7 +28,8 @@ Vector3D Rotation3D::Rotate(Vector3D v) const {
   const float tx = 2.0f * (y * v.z - z * v.y);
   const float ty = 2.0f * (z * v.x - x * v.z);
   const float tz = 2.0f * (x * v.y - y * v.x);
-  return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz), v.z + w * tz + (x * ty - y * tx)};
+  return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz),
+          v.z + w * tz + (x * ty - y * tx)};
 }
 
 Rotation3D Rotation3D::Normalised() const {

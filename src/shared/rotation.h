@@ -42,6 +42,8 @@ constexpr Rotation3D operator*(const Rotation3D& a, const Rotation3D& b) {
           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-inline Vector3D operator*(const Rotation3D& q, Vector3D v) { return q.Rotate(v); }
+inline Vector3D operator*(const Rotation3D& q, Vector3D v) {
+  return q.Rotate(v);
+}
 
 }  // namespace quillora

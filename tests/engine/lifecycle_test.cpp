@@ -192,3 +192,33 @@ TEST_F(IsAliveTest, FindComponentOnSameOrGivenObject) {
 
 }  // namespace
 }  // namespace quillora
+
+namespace quillora {
+namespace {
+
+class Animated : public UiBehaviour {
+ public:
+  int afterAnimation = 0;
+
+ protected:
+  void OnAfterAnimation() override { ++afterAnimation; }
+};
+
+TEST(UiBehaviourTest, ActiveWhenEnabledOnAnObjectActiveInTheScreen) {
+  Engine engine;
+  SceneObject& parent = engine.screen().CreateObject("parent");
+  Animated& ui = parent.CreateChild("child").AddComponent<Animated>();
+  EXPECT_TRUE(ui.IsActive());
+  ui.SetEnabled(false);
+  EXPECT_FALSE(ui.IsActive());
+  ui.SetEnabled(true);
+  parent.SetObjectActive(false);
+  EXPECT_FALSE(ui.IsActive()) << "an inactive ancestor makes it inactive";
+  parent.SetObjectActive(true);
+  EXPECT_TRUE(ui.IsActive());
+  ui.NotifyAnimationApplied();
+  EXPECT_EQ(ui.afterAnimation, 1);
+}
+
+}  // namespace
+}  // namespace quillora

@@ -1,0 +1,82 @@
+#include "shared/colour.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace quillora {
+namespace {
+
+TEST(RgbaColour, NewValueIsAllZerosAndGreyIsHalfOpaque) {
+  EXPECT_EQ(RgbaColour{}, (RgbaColour{0.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(RgbaColour::Grey(), (RgbaColour{0.5f, 0.5f, 0.5f, 1.0f}));
+  EXPECT_EQ(RgbaColour32{}, (RgbaColour32{0, 0, 0, 0}));
+}
+
+struct ChannelCase {
+  float channel;
+  std::uint8_t expected;
+};
+
+class RgbaColour32Conversion : public ::testing::TestWithParam<ChannelCase> {};
+
+TEST_P(RgbaColour32Conversion, ClampsScalesAndRoundsEachChannel) {
+  const ChannelCase c = GetParam();
+  // The channel goes into each position in turn, so a mix-up of r, g, b, a shows.
+  const RgbaColour32 r(RgbaColour{c.channel, 0.0f, 0.0f, 0.0f});
+  const RgbaColour32 g(RgbaColour{0.0f, c.channel, 0.0f, 0.0f});
+  const RgbaColour32 b(RgbaColour{0.0f, 0.0f, c.channel, 0.0f});
+  const RgbaColour32 a(RgbaColour{0.0f, 0.0f, 0.0f, c.channel});
+  EXPECT_EQ(r, (RgbaColour32{c.expected, 0, 0, 0}));
+  EXPECT_EQ(g, (RgbaColour32{0, c.expected, 0, 0}));
+  EXPECT_EQ(b, (RgbaColour32{0, 0, c.expected, 0}));
+  EXPECT_EQ(a, (RgbaColour32{0, 0, 0, c.expected}));
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(Table, RgbaColour32Conversion,
+                         ::testing::Values(ChannelCase{0.0f, 0}, ChannelCase{1.0f, 255},
+                                           ChannelCase{0.2f, 51}, ChannelCase{0.25f, 64},  // 63.75 rounds up
+                                           ChannelCase{0.5f, 128},         // 127.5 is a tie: to even
+                                           ChannelCase{0.49999997f, 127},  // just below the tie
+                                           ChannelCase{0.50000006f, 128}, ChannelCase{1.0f / 255.0f, 1},
+                                           ChannelCase{254.0f / 255.0f, 254}, ChannelCase{-0.0f, 0},
+                                           ChannelCase{-0.1f, 0}, ChannelCase{-1e30f, 0},
+                                           ChannelCase{1.0001f, 255}, ChannelCase{7.0f, 255},
+                                           ChannelCase{kInf, 255}, ChannelCase{-kInf, 0},
+                                           ChannelCase{std::numeric_limits<float>::quiet_NaN(), 0},
+                                           ChannelCase{std::numeric_limits<float>::denorm_min(), 0}));
+
+// Every float whose product with 255 is exactly n + 0.5 is a tie and must go to the even neighbour.
+TEST(RgbaColour32Ties, EveryExactHalfRoundsToEven) {
+  int ties = 0;
+  for (int n = 0; n < 255; ++n) {
+    const float target = static_cast<float>(n) + 0.5f;
+    float c = static_cast<float>((n + 0.5) / 255.0);
+    // Step back a few representable values, then walk forward past the tie.
+    for (int i = 0; i < 4; ++i) c = std::nextafter(c, 0.0f);
+    for (int i = 0; i < 9; ++i, c = std::nextafter(c, 1.0f)) {
+      if (c * 255.0f != target) continue;
+      ++ties;
+      const std::uint8_t even = static_cast<std::uint8_t>(n % 2 == 0 ? n : n + 1);
+      EXPECT_EQ(RgbaColour32(RgbaColour{c, c, c, c}), (RgbaColour32{even, even, even, even}))
+          << "channel " << c << " scales to " << target;
+    }
+  }
+  // 0.5 gives 127.5 exactly, so at least one tie exists; most n have one.
+  EXPECT_GT(ties, 100);
+}
+
+TEST(RgbaColour32Ties, EveryByteSurvivesTheRoundTrip) {
+  for (int n = 0; n <= 255; ++n) {
+    const auto byte = static_cast<std::uint8_t>(n);
+    const RgbaColour32 original{byte, byte, byte, byte};
+    EXPECT_EQ(RgbaColour32(original.ToColour()), original) << n;
+  }
+}
+
+}  // namespace
+}  // namespace quillora
