@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/text/font_library.h"
 #include "platform/log.h"
 
 namespace quillora {
@@ -15,6 +16,25 @@ Engine::~Engine() {
   // Components' destruction hooks may still use the engine, so the screen goes first.
   screen_->DestroyAll();
   screen_.reset();
+}
+
+FontLibrary& Engine::fonts() {
+  if (!fonts_) fonts_ = std::make_unique<FontLibrary>();
+  return *fonts_;
+}
+
+std::shared_ptr<Font> Engine::defaultFont() {
+  if (!defaultFontTried_) {
+    defaultFontTried_ = true;
+    FontLoadResult result = fonts().LoadShipped("DejaVu Sans");
+    if (result) {
+      defaultFont_ = std::move(result.font);
+    } else {
+      LogError(fmt::format("The default font cannot be loaded: {}",
+                           result.error ? result.error->message : std::string("unknown error")));
+    }
+  }
+  return defaultFont_;
 }
 
 void Engine::RegisterScreen(std::string name, ScreenBuilder builder) {

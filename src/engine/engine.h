@@ -11,8 +11,12 @@
 #include "engine/ui_toolkit.h"
 #include "platform/engine_context.h"
 #include "platform/main_thread_dispatcher.h"
+#include "platform/text_events.h"
 
 namespace quillora {
+
+class Font;
+class FontLibrary;
 
 struct EngineOptions {
   // Defaults to the steady clock of the machine.
@@ -39,6 +43,11 @@ class Engine final : public EngineContext {
 
   Screen& screen() { return *screen_; }
   UiToolkit& ui() { return ui_; }
+  // The fonts of this engine, made on first use.
+  FontLibrary& fonts();
+  // The font a label starts with (the shipped sans-serif family); null, after one error line, when it
+  // cannot be found.
+  std::shared_ptr<Font> defaultFont();
 
   void RegisterScreen(std::string name, ScreenBuilder builder);
   // Replaces the current screen at once, for start-up. False, with an error line, for an unknown name.
@@ -55,6 +64,7 @@ class Engine final : public EngineContext {
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void LoadScreen(std::string_view name) override;
   MainThreadDispatcher& mainThread() override { return dispatcher_; }
+  TextEvents& textEvents() override { return textEvents_; }
 
  private:
   void SwitchScreen(const std::string& name);
@@ -67,6 +77,10 @@ class Engine final : public EngineContext {
 
   MainThreadDispatcher dispatcher_;
   UiToolkit ui_;
+  TextEvents textEvents_;
+  std::unique_ptr<FontLibrary> fonts_;
+  std::shared_ptr<Font> defaultFont_;
+  bool defaultFontTried_ = false;
   std::map<std::string, ScreenBuilder, std::less<>> screens_;
   std::string currentScreen_;
   std::string pendingScreen_;

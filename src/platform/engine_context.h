@@ -5,6 +5,7 @@
 namespace quillora {
 
 class MainThreadDispatcher;
+class TextEvents;
 
 // What a component may ask of the engine that runs it. Every component reaches the engine's services
 // through the engine of its own screen (ScriptComponent::engine()), never through a global, so several
@@ -28,6 +29,9 @@ class EngineContext {
 
   // Hands work to the main thread, from any thread.
   virtual MainThreadDispatcher& mainThread() = 0;
+
+  // The app-wide notifications of the rich-text labels.
+  virtual TextEvents& textEvents() = 0;
 };
 
 }  // namespace quillora

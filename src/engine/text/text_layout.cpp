@@ -1,0 +1,456 @@
+#include "engine/text/text_layout.h"
+
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/text/font_library.h"
+#include "engine/text/utf8.h"
+
+namespace quillora {
+namespace {
+
+// Ligatures would give several characters one glyph; kerning and marks stay on.
+const hb_feature_t kFeatures[] = {
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
+// The shear FreeType uses for oblique synthesis (0x0366A in 16.16 fixed point).
+constexpr float kItalicShear = 0x0366A / 65536.0f;
+// Synthesised bold grows boxes and advances by this part of the em, as FreeType's emboldening does.
+constexpr float kBoldStrength = 1.0f / 24.0f;
+// Tab advance in spaces.
+constexpr float kTabSpaces = 4.0f;
+// Characters HarfBuzz sees on either side of a run (it looks at no more than five).
+constexpr std::size_t kContext = 8;
+// Slack when a line is compared with the width it must fit, so a text measured to fit exactly does.
+constexpr float kFitSlack = 1e-3f;
+
+bool IsBreakingSpace(char32_t c) {
+  return c == 0x20 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A && c != 0x2007) || c == 0x205F ||
+         c == 0x3000;
+}
+
+bool IsDefaultIgnorable(char32_t c) {
+  return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+         (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
+         (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+         (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+bool IsMark(char32_t c) {
+  const hb_unicode_general_category_t category =
+      hb_unicode_general_category(hb_unicode_funcs_get_default(), static_cast<hb_codepoint_t>(c));
+  return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+float Finite(float value, float otherwise = 0.0f) {
+  return std::isfinite(value) ? value : otherwise;
+}
+
+RgbaColour32 Multiply(const RgbaColour& a, const RgbaColour& b) {
+  return RgbaColour32(RgbaColour{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a});
+}
+
+void ClearSubMesh(TextSubMesh& sub) {
+  sub.positions.clear();
+  sub.mesh.positions.clear();
+  sub.mesh.colours.clear();
+  sub.mesh.uv0.clear();
+  sub.mesh.indices.clear();
+  sub.mesh.glyphs.clear();
+}
+
+}  // namespace
+
+TextLayout::TextLayout(FontLibrary* fallbacks) : fallbacks_(fallbacks), buffer_(hb_buffer_create()) {}
+
+TextLayout::~TextLayout() {
+  hb_buffer_destroy(buffer_);
+}
+
+std::uint16_t TextLayout::SlotFor(std::size_t index, FontStyle style) {
+  const char32_t c = codepoints_[index];
+  FontFace& primary = *slots_[0].face;
+  // A mark stays with its base when the base's face has it, so it is shaped (and placed) with it.
+  if (index > 0 && shaped_[index - 1].kind == Kind::Glyph && shaped_[index - 1].slot != 0 && IsMark(c) &&
+      slots_[shaped_[index - 1].slot].face->HasCharacter(c)) {
+    return shaped_[index - 1].slot;
+  }
+  if (fallbacks_ == nullptr || primary.HasCharacter(c) || IsDefaultIgnorable(c)) return 0;
+  Font* fallback = fallbacks_->FallbackFor(c, primary);
+  if (fallback == nullptr) return 0;
+  Font::Selection selection = fallback->Select(style);
+  if (!selection.face->HasCharacter(c)) {
+    selection = {&fallback->regularFace(), HasStyle(style, FontStyle::Bold),
+                 HasStyle(style, FontStyle::Italic)};
+  }
+  for (std::size_t s = 1; s < slots_.size(); ++s) {
+    if (slots_[s].face == selection.face) return static_cast<std::uint16_t>(s);
+  }
+  if (slots_.size() >= std::numeric_limits<std::uint16_t>::max()) return 0;
+  slots_.push_back({fallback, selection.face, selection.syntheticBold, selection.syntheticItalic});
+  return static_cast<std::uint16_t>(slots_.size() - 1);
+}
+
+void TextLayout::ShapeNominal(std::size_t start, std::size_t end) {
+  for (std::size_t i = start; i < end; ++i) {
+    Shaped& s = shaped_[i];
+    FontFace& face = *slots_[s.slot].face;
+    s.glyph = face.GlyphIndex(codepoints_[i]);
+    s.advance = face.Metrics(s.glyph).advance;
+    s.xOffset = 0;
+    s.yOffset = 0;
+  }
+}
+
+void TextLayout::ShapeRun(std::size_t start, std::size_t end) {
+  FontFace& face = *slots_[shaped_[start].slot].face;
+  hb_buffer_clear_contents(buffer_);
+  hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+  hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+  // A few characters either side go in as context; clusters come back as indices from `from`.
+  const std::size_t from = start > kContext ? start - kContext : 0;
+  const std::size_t to = std::min(codepoints_.size(), end + kContext);
+  hb_buffer_add_codepoints(buffer_, reinterpret_cast<const hb_codepoint_t*>(codepoints_.data() + from),
+                           static_cast<int>(to - from), static_cast<unsigned>(start - from),
+                           static_cast<int>(end - start));
+  hb_buffer_guess_segment_properties(buffer_);
+  hb_shape(face.shaper(), buffer_, kFeatures, static_cast<unsigned>(std::size(kFeatures)));
+
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
+  std::size_t covered = start;
+  unsigned g = 0;
+  while (g < count) {
+    const std::size_t cluster = from + infos[g].cluster;
+    unsigned next = g;
+    while (next < count && infos[next].cluster == infos[g].cluster) ++next;
+    const std::size_t clusterEnd = next < count ? from + infos[next].cluster : end;
+    if (cluster < covered || clusterEnd <= cluster || clusterEnd > end) {
+      break;  // not the monotone order asked for; the rest goes unshaped
+    }
+    ShapeNominal(covered, cluster);
+    if (clusterEnd - cluster == next - g) {
+      for (std::size_t k = 0; k < clusterEnd - cluster; ++k) {
+        Shaped& s = shaped_[cluster + k];
+        s.glyph = infos[g + k].codepoint;
+        s.advance = positions[g + k].x_advance;
+        s.xOffset = positions[g + k].x_offset;
+        s.yOffset = positions[g + k].y_offset;
+      }
+    } else {
+      ShapeNominal(cluster, clusterEnd);
+    }
+    covered = clusterEnd;
+    g = next;
+  }
+  ShapeNominal(covered, end);
+}
+
+void TextLayout::Shape(Font& font, FontStyle style) {
+  const std::size_t n = codepoints_.size();
+  const Font::Selection primary = font.Select(style);
+  slots_.clear();
+  slots_.push_back({&font, primary.face, primary.syntheticBold, primary.syntheticItalic});
+  shaped_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char32_t c = codepoints_[i];
+    Shaped& s = shaped_[i];
+    s = Shaped{};
+    if (c == '\n' || c == 0x0085 || c == 0x2028 || c == 0x2029 ||
+        (c == '\r' && (i + 1 == n || codepoints_[i + 1] != '\n'))) {
+      s.kind = Kind::LineBreak;
+    } else if (c == '\t') {
+      s.kind = Kind::Tab;
+    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      s.kind = Kind::Control;  // includes the '\r' of "\r\n"
+    } else {
+      s.kind = IsBreakingSpace(c) ? Kind::Space : Kind::Glyph;
+      s.slot = SlotFor(i, style);
+    }
+  }
+  // Runs of shapeable characters with one face, never across a line break, tab or control character.
+  std::size_t i = 0;
+  while (i < n) {
+    if (shaped_[i].kind != Kind::Glyph && shaped_[i].kind != Kind::Space) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < n && (shaped_[end].kind == Kind::Glyph || shaped_[end].kind == Kind::Space) &&
+           shaped_[end].slot == shaped_[i].slot) {
+      ++end;
+    }
+    ShapeRun(i, end);
+    i = end;
+  }
+}
+
+void TextLayout::Place(const TextLayoutInput& input, float size) {
+  const std::size_t n = codepoints_.size();
+  placed_.resize(n);
+  const float em = size;
+  const float characterSpacing = Finite(input.characterSpacing) * em * 0.01f;
+  const float wordSpacing = Finite(input.wordSpacing) * em * 0.01f;
+  const float bold = em * kBoldStrength;
+  FontFace& primary = *slots_[0].face;
+  const float primaryScale = size / static_cast<float>(primary.unitsPerEm());
+  const float spaceAdvance =
+      static_cast<float>(primary.Metrics(primary.GlyphIndex(' ')).advance) * primaryScale;
+  const float tab = (spaceAdvance > 0.0f ? spaceAdvance : em * 0.25f) * kTabSpaces;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Shaped& s = shaped_[i];
+    Placed& p = placed_[i];
+    p = Placed{};
+    switch (s.kind) {
+      case Kind::LineBreak:
+      case Kind::Control:
+        break;
+      case Kind::Tab:
+        p.advance = tab + characterSpacing;
+        break;
+      case Kind::Glyph:
+      case Kind::Space: {
+        const Slot& slot = slots_[s.slot];
+        const float scale = size / static_cast<float>(slot.face->unitsPerEm());
+        const GlyphMetrics& m = slot.face->Metrics(s.glyph);
+        const float grow = slot.syntheticBold ? bold : 0.0f;
+        p.advance = static_cast<float>(s.advance) * scale + grow + characterSpacing;
+        if (s.kind == Kind::Space) {
+          p.advance += wordSpacing;
+          break;
+        }
+        if (m.width <= 0 || m.height <= 0) break;
+        p.left = static_cast<float>(s.xOffset + m.bearingX) * scale;
+        p.right = p.left + static_cast<float>(m.width) * scale + grow;
+        p.top = static_cast<float>(s.yOffset + m.bearingY) * scale;
+        p.bottom = p.top - static_cast<float>(m.height) * scale;
+        p.top += grow;
+        p.visible = p.right > p.left && p.top > p.bottom;
+        break;
+      }
+    }
+  }
+}
+
+void TextLayout::BreakLines(float maxWidth, bool wrap) {
+  lines_.clear();
+  const auto n = static_cast<std::int32_t>(codepoints_.size());
+  std::int32_t i = 0;
+  while (i < n) {
+    const std::int32_t first = i;
+    float x = 0.0f;
+    std::int32_t lastBreak = -1;  // last space after some content on this line
+    bool content = false;
+    std::int32_t last = n - 1;
+    std::int32_t next = n;
+    bool wrapped = false;
+    for (std::int32_t j = first; j < n; ++j) {
+      const Kind kind = shaped_[static_cast<std::size_t>(j)].kind;
+      const float advance = placed_[static_cast<std::size_t>(j)].advance;
+      if (kind == Kind::LineBreak) {
+        last = j;
+        next = j + 1;
+        break;
+      }
+      if (kind == Kind::Space || kind == Kind::Tab) {
+        // Spaces hang past the edge: they never force a wrap.
+        x += advance;
+        if (content) lastBreak = j;
+        continue;
+      }
+      const float right = x + advance;
+      if (wrap && content && right - maxWidth > kFitSlack) {
+        if (lastBreak >= 0) {
+          last = lastBreak;
+          next = lastBreak + 1;
+        } else {
+          last = j - 1;  // a word longer than the line breaks inside
+          next = j;
+        }
+        wrapped = true;
+        break;
+      }
+      x = right;
+      if (kind == Kind::Glyph) content = true;
+    }
+    lines_.push_back({first, last, wrapped});
+    i = next;
+  }
+}
+
+void TextLayout::SetSubMeshCount(TextGeometry& out, std::size_t count) {
+  // Sub-meshes no longer needed keep their storage here for the next text that needs them.
+  while (out.subMeshes.size() > count) {
+    spare_.push_back(std::move(out.subMeshes.back()));
+    out.subMeshes.pop_back();
+  }
+  while (out.subMeshes.size() < count) {
+    if (spare_.empty()) {
+      out.subMeshes.emplace_back();
+    } else {
+      out.subMeshes.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+    }
+  }
+}
+
+bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
+  out.characterCount = 0;
+  out.characters.clear();
+  out.lines.clear();
+  out.bounds = TextBounds{};
+  if (input.font == nullptr) {
+    SetSubMeshCount(out, 0);
+    return false;
+  }
+  codepoints_.clear();
+  DecodeUtf8(input.text, codepoints_);
+  if (!(shapedValid_ && shapedFont_ == input.font && shapedFontId_ == input.font->id() &&
+        shapedStyle_ == input.style && shapedCodepoints_ == codepoints_)) {
+    Shape(*input.font, input.style);
+    shapedCodepoints_ = codepoints_;
+    shapedFont_ = input.font;
+    shapedFontId_ = input.font->id();
+    shapedStyle_ = input.style;
+    shapedValid_ = true;
+  }
+
+  const float size = std::isfinite(input.size) && input.size > 0.0f ? input.size : 0.0f;
+  Place(input, size);
+
+  const Rectangle2D rect{Finite(input.rect.x), Finite(input.rect.y), Finite(input.rect.width),
+                         Finite(input.rect.height)};
+  const float areaLeft = rect.x + Finite(input.margins.x);
+  const float areaRight = rect.xMax() - Finite(input.margins.z);
+  const float areaTop = rect.yMax() - Finite(input.margins.y);
+  const float maxWidth = areaRight - areaLeft;
+  BreakLines(maxWidth, input.wordWrap);
+
+  SetSubMeshCount(out, slots_.size());
+  for (std::size_t k = 0; k < slots_.size(); ++k) {
+    TextSubMesh& sub = out.subMeshes[k];
+    ClearSubMesh(sub);
+    sub.material = TextMaterial{slots_[k].font,          input.style,
+                                slots_[k].syntheticBold, slots_[k].syntheticItalic,
+                                input.outlineColour,     Finite(input.outlineWidth)};
+  }
+
+  const std::array<RgbaColour32, 4> colours = {
+      Multiply(input.colour, input.cornerColours[0]), Multiply(input.colour, input.cornerColours[1]),
+      Multiply(input.colour, input.cornerColours[2]), Multiply(input.colour, input.cornerColours[3])};
+  const FontFace& primary = *slots_[0].face;
+  const float primaryScale = size / static_cast<float>(primary.unitsPerEm());
+  const float lineHeight =
+      static_cast<float>(primary.lineHeight()) * primaryScale + Finite(input.lineSpacing) * size * 0.01f;
+  float baseline = areaTop - static_cast<float>(primary.ascender()) * primaryScale;
+
+  const std::size_t n = codepoints_.size();
+  out.characterCount = static_cast<std::int32_t>(n);
+  out.characters.resize(n);
+  Vector3D low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0.0f};
+  Vector3D high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 0.0f};
+  bool anyVisible = false;
+
+  for (std::size_t li = 0; li < lines_.size(); ++li) {
+    const Line& line = lines_[li];
+    const auto first = static_cast<std::size_t>(line.first);
+    const auto last = static_cast<std::size_t>(line.last);
+    // The line's width ends at its last character that is not a space, tab or break.
+    std::size_t end = last + 1;
+    while (end > first && shaped_[end - 1].kind != Kind::Glyph) --end;
+    float width = 0.0f;
+    std::int32_t innerSpaces = 0;
+    for (std::size_t i = first; i < end; ++i) {
+      width += placed_[i].advance;
+      if (shaped_[i].kind == Kind::Space) ++innerSpaces;
+    }
+    float offset = 0.0f;
+    float stretch = 0.0f;
+    if (std::isfinite(maxWidth)) {
+      switch (input.alignment) {
+        case TextAlignment::Left:
+          break;
+        case TextAlignment::Centre:
+          offset = (maxWidth - width) * 0.5f;
+          break;
+        case TextAlignment::Right:
+          offset = maxWidth - width;
+          break;
+        case TextAlignment::Justified:
+          if (line.wrapped && innerSpaces > 0 && maxWidth > width) {
+            stretch = (maxWidth - width) / static_cast<float>(innerSpaces);
+          }
+          break;
+      }
+    }
+    const float lineLeft = areaLeft + offset;
+    float pen = lineLeft;
+    for (std::size_t i = first; i <= last; ++i) {
+      const Placed& p = placed_[i];
+      const Shaped& s = shaped_[i];
+      CharacterRecord& record = out.characters[i];
+      record = CharacterRecord{};
+      record.character = codepoints_[i];
+      record.subMeshIndex = s.slot;
+      record.lineIndex = static_cast<std::int32_t>(li);
+      record.baseline = baseline;
+      record.penBefore = pen;
+      if (p.visible) {
+        TextSubMesh& sub = out.subMeshes[s.slot];
+        const float shear = slots_[s.slot].syntheticItalic ? kItalicShear : 0.0f;
+        const float x0 = pen + p.left;
+        const float x1 = pen + p.right;
+        const float y0 = baseline + p.bottom;
+        const float y1 = baseline + p.top;
+        const Vector3D corners[4] = {{x0 + shear * p.bottom, y0, 0.0f},
+                                     {x0 + shear * p.top, y1, 0.0f},
+                                     {x1 + shear * p.top, y1, 0.0f},
+                                     {x1 + shear * p.bottom, y0, 0.0f}};
+        const Vector4D uvs[4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
+        const auto vi = static_cast<std::uint32_t>(sub.positions.size());
+        for (int c = 0; c < 4; ++c) {
+          sub.positions.push_back(corners[c]);
+          sub.mesh.positions.push_back(corners[c]);
+          sub.mesh.colours.push_back(colours[static_cast<std::size_t>(c)]);
+          sub.mesh.uv0.push_back(uvs[c]);
+          low.x = std::min(low.x, corners[c].x);
+          low.y = std::min(low.y, corners[c].y);
+          high.x = std::max(high.x, corners[c].x);
+          high.y = std::max(high.y, corners[c].y);
+        }
+        for (const std::uint32_t corner : {0u, 1u, 2u, 2u, 3u, 0u}) sub.mesh.indices.push_back(vi + corner);
+        sub.mesh.glyphs.push_back(s.glyph);
+        record.visible = true;
+        record.vertexIndex = static_cast<std::int32_t>(vi);
+        record.aspectRatio = (p.right - p.left) / (p.top - p.bottom);
+        anyVisible = true;
+      }
+      pen += p.advance;
+      if (stretch > 0.0f && s.kind == Kind::Space && i < end) pen += stretch;
+      record.penAfter = pen;
+    }
+    out.lines.push_back(LineRecord{line.first, line.last, baseline, lineLeft,
+                                   width + stretch * static_cast<float>(innerSpaces)});
+    baseline -= lineHeight;
+  }
+
+  if (anyVisible) {
+    out.bounds.center = (low + high) * 0.5f;
+    out.bounds.extents = (high - low) * 0.5f;
+    out.bounds.center.z = 0.0f;
+    out.bounds.extents.z = 0.0f;
+  }
+  return true;
+}
+
+}  // namespace quillora

@@ -1,0 +1,164 @@
+#include "platform/rich_text_label.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/rect_layout.h"
+#include "platform/scene_object.h"
+#include "platform/text_events.h"
+#include "support/alloc_counter.h"
+
+namespace quillora {
+namespace {
+
+class RichTextLabelTest : public ::testing::Test {
+ protected:
+  RichTextLabel& MakeLabel(const char* name, std::string text) {
+    SceneObject& object = engine.screen().CreateObject(name);
+    object.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {800.0f, 200.0f}); });
+    return object.AddComponent<RichTextLabel>([&](RichTextLabel& l) { l.SetText(text); });
+  }
+
+  Engine engine{{std::make_shared<ManualFrameClock>()}};
+};
+
+TEST_F(RichTextLabelTest, RegenerateLaysOutAtOnceAndNotifiesEverySubscriberBeforeReturning) {
+  RichTextLabel& a = MakeLabel("a", "Hello");
+  RichTextLabel& b = MakeLabel("b", "World!");
+  std::vector<std::string> heard;
+  auto first = engine.textEvents().SubscribeTextChanged([&](const EngineObject& label) {
+    heard.push_back("first:" + static_cast<const RichTextLabel&>(label).sceneObject().name());
+  });
+  engine.textEvents().SubscribeTextChanged([&](const EngineObject& label) {
+    heard.push_back("second:" + static_cast<const RichTextLabel&>(label).sceneObject().name());
+  });
+
+  a.Regenerate();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first:a", "second:a"})) << "raised before Regenerate returns";
+  EXPECT_EQ(a.textGeometry().characterCount, 5);
+  b.Regenerate();
+  EXPECT_EQ(heard.size(), 4u) << "every subscriber hears every label";
+  EXPECT_EQ(heard[2], "first:b");
+
+  engine.textEvents().UnsubscribeTextChanged(first);
+  heard.clear();
+  a.Regenerate();
+  EXPECT_EQ(heard, (std::vector<std::string>{"second:a"}));
+}
+
+TEST_F(RichTextLabelTest, InactiveLabelDoesNothingOnRegenerate) {
+  RichTextLabel& label = MakeLabel("a", "Hello");
+  label.Regenerate();
+  const long layouts = label.layoutCount();
+  int heard = 0;
+  engine.textEvents().SubscribeTextChanged([&](const EngineObject&) { ++heard; });
+
+  label.SetEnabled(false);
+  label.Regenerate();
+  label.SetEnabled(true);
+  label.sceneObject().SetObjectActive(false);
+  label.Regenerate();
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(label.layoutCount(), layouts);
+}
+
+TEST_F(RichTextLabelTest, ToolkitRebuildLaysOutChangedLabelsOnceLateInTheFrame) {
+  RichTextLabel& label = MakeLabel("a", "Hello");
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), 1) << "a new label is laid out in its first frame";
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), 1) << "an unchanged label is left alone";
+
+  label.SetText("Hello there");
+  label.SetFontSize(20.0f);
+  label.SetMargins({1.0f, 2.0f, 3.0f, 4.0f});
+  EXPECT_EQ(label.layoutCount(), 1) << "changes wait for the rebuild";
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), 2);
+  EXPECT_EQ(label.textGeometry().characterCount, 11);
+
+  label.SetText("Again");
+  label.Regenerate();  // laid out already: the rebuild has nothing left to do
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), 3);
+}
+
+TEST_F(RichTextLabelTest, MarginsChangedInsideTheNotificationTakeEffectAtTheNextRebuildWithoutRecursion) {
+  RichTextLabel& label = MakeLabel("a", "Some words that wrap");
+  engine.RunFrame();
+  int depth = 0;
+  int maxDepth = 0;
+  int calls = 0;
+  engine.textEvents().SubscribeTextChanged([&](const EngineObject& o) {
+    if (&o != &label) return;
+    ++calls;
+    maxDepth = std::max(maxDepth, ++depth);
+    label.SetMargins({100.0f, 0.0f, 100.0f, 0.0f});
+    --depth;
+  });
+
+  label.Regenerate();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(maxDepth, 1);
+  const float widthBefore = label.textGeometry().lines.front().left;
+  engine.RunFrame();  // the rebuild lays the label out with the new margins, raising once more
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(maxDepth, 1);
+  EXPECT_NE(label.textGeometry().lines.front().left, widthBefore);
+  engine.RunFrame();  // margins unchanged now: nothing more
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(RichTextLabelTest, SubMeshWriteBackSetsPositionsOnlyAndCopiesAreIndependent) {
+  RichTextLabel& label = MakeLabel("a", "Hi");
+  label.Regenerate();
+  TextGeometry& g = label.textGeometry();
+  ASSERT_GE(g.subMeshCount(), 1);
+  TextSubMesh& sub = g.subMeshes[0];
+  const auto colours = sub.mesh.colours;
+  const auto uvs = sub.mesh.uv0;
+
+  std::vector<std::vector<Vector3D>> copy;
+  label.CopyVertexPositions(copy);
+  ASSERT_EQ(copy.size(), g.subMeshes.size());
+  for (Vector3D& p : sub.positions) p.y += 10.0f;
+  EXPECT_NE(copy[0], sub.positions) << "the copy does not follow the live array";
+  EXPECT_NE(sub.mesh.positions, sub.positions) << "the mesh changes only when written back";
+
+  label.SetMeshPositions(0, sub.positions);
+  label.UpdateGeometry(0);
+  EXPECT_EQ(sub.mesh.positions, sub.positions);
+  EXPECT_EQ(sub.mesh.colours, colours);
+  EXPECT_EQ(sub.mesh.uv0, uvs);
+
+  for (Vector3D& p : sub.positions) p.x += 1.0f;
+  label.WriteAllVertexPositions();
+  EXPECT_EQ(sub.mesh.positions, sub.positions);
+  label.SetMeshPositions(7, sub.positions);  // no such sub-mesh: ignored
+  label.UpdateGeometry(-1);
+}
+
+TEST_F(RichTextLabelTest, DefaultFontAndRectangleComeWithTheLabel) {
+  SceneObject& bare = engine.screen().CreateObject("bare");
+  RichTextLabel& label = bare.AddComponent<RichTextLabel>();
+  EXPECT_NE(bare.FindComponent<RectLayout>(), nullptr);
+  EXPECT_NE(label.font(), nullptr);
+  label.SetFont(nullptr);
+  EXPECT_NE(label.font(), nullptr) << "a null font is ignored";
+}
+
+TEST_F(RichTextLabelTest, RegeneratingAnUnchangedLabelAllocatesNothingOnceWarm) {
+  RichTextLabel& label = MakeLabel("a", "The quick brown fox jumps over the lazy dog. 0123456789");
+  engine.textEvents().SubscribeTextChanged([](const EngineObject&) {});
+  for (int i = 0; i < 3; ++i) label.Regenerate();
+  testing::AllocationCounter counter;
+  for (int i = 0; i < 10; ++i) label.Regenerate();
+  EXPECT_EQ(counter.count(), 0u);
+}
+
+}  // namespace
+}  // namespace quillora
