@@ -1,0 +1,208 @@
+#include "platform/mesh_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/mesh.h"
+#include "support/alloc_counter.h"
+
+namespace quillora {
+namespace {
+
+// A vertex whose every attribute depends on n, so a vertex read from the wrong index shows.
+MeshVertex DistinctVertex(std::uint32_t n) {
+  const auto f = static_cast<float>(n);
+  MeshVertex v;
+  v.position = {f, f * 2.0f, f * 3.0f};
+  v.normal = {0.0f, f, -1.0f};
+  v.tangent = {1.0f, 0.0f, f, -1.0f};
+  v.colour = RgbaColour32(static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n * 7),
+                          static_cast<std::uint8_t>(n * 13), 255);
+  v.uv0 = {f * 0.5f, f * 0.25f, 0.0f, 0.0f};
+  v.uv1 = {f, 0.0f, 0.0f, 1.0f};
+  v.uv2 = {0.0f, f, 1.0f, 0.0f};
+  v.uv3 = {f, f, f, f};
+  return v;
+}
+
+// A grid of cells x cells quads, two triangles per cell, vertices shared between cells.
+void BuildGrid(MeshBuilder& builder, std::uint32_t cells) {
+  builder.Clear();
+  const std::uint32_t row = cells + 1;
+  for (std::uint32_t i = 0; i < row * row; ++i) {
+    builder.AddVertex(DistinctVertex(i));
+  }
+  for (std::uint32_t j = 0; j < cells; ++j) {
+    for (std::uint32_t k = 0; k < cells; ++k) {
+      const std::uint32_t idx = j * row + k;
+      builder.AddTriangle(idx, idx + 1, idx + row);
+      builder.AddTriangle(idx + 1, idx + row, idx + row + 1);
+    }
+  }
+}
+
+class MeshBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildGrid(builder_, 2); }
+  MeshBuilder builder_;
+};
+
+TEST_F(MeshBuilderTest, CountsVerticesAndTriangles) {
+  EXPECT_EQ(builder_.vertexCount(), 9);
+  EXPECT_EQ(builder_.triangleCount(), 8);
+  builder_.Clear();
+  EXPECT_EQ(builder_.vertexCount(), 0);
+  EXPECT_EQ(builder_.triangleCount(), 0);
+}
+
+TEST_F(MeshBuilderTest, StreamHasThreeVerticesPerTriangleInTriangleOrder) {
+  std::vector<MeshVertex> stream(100, DistinctVertex(99));  // stale contents must be overwritten
+  builder_.CopyTriangleStreamTo(stream);
+  ASSERT_EQ(stream.size(), 24u);
+  const auto indices = builder_.triangleIndices();
+  for (std::size_t k = 0; k < stream.size(); ++k) {
+    EXPECT_EQ(stream[k], DistinctVertex(indices[k])) << "stream entry " << k;
+  }
+  // The first cell: bottom-left, bottom-right, top-left, then bottom-right, top-left, top-right.
+  EXPECT_EQ(stream[0], DistinctVertex(0));
+  EXPECT_EQ(stream[1], DistinctVertex(1));
+  EXPECT_EQ(stream[2], DistinctVertex(3));
+  EXPECT_EQ(stream[5], DistinctVertex(4));
+}
+
+TEST_F(MeshBuilderTest, ReplacingFromStreamAndReadingAgainGivesTheSameStream) {
+  std::vector<MeshVertex> first;
+  builder_.CopyTriangleStreamTo(first);
+  builder_.ReplaceWithTriangleStream(first);
+
+  EXPECT_EQ(builder_.vertexCount(), 24);
+  EXPECT_EQ(builder_.triangleCount(), 8);
+  const auto indices = builder_.triangleIndices();
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    ASSERT_EQ(indices[i], i) << "no vertex is shared after a replace";
+  }
+  std::vector<MeshVertex> second;
+  builder_.CopyTriangleStreamTo(second);
+  EXPECT_EQ(second, first);
+}
+
+TEST_F(MeshBuilderTest, IncompleteStreamTailAddsVerticesButNoTriangle) {
+  std::vector<MeshVertex> stream;
+  for (std::uint32_t i = 0; i < 7; ++i) stream.push_back(DistinctVertex(i));
+  builder_.ReplaceWithTriangleStream(stream);
+  EXPECT_EQ(builder_.vertexCount(), 7);
+  EXPECT_EQ(builder_.triangleCount(), 2);
+
+  builder_.ReplaceWithTriangleStream({});
+  EXPECT_EQ(builder_.vertexCount(), 0);
+  EXPECT_EQ(builder_.triangleCount(), 0);
+}
+
+TEST_F(MeshBuilderTest, ReplacingFromItsOwnVerticesIsSafe) {
+  const std::vector<MeshVertex> before(builder_.vertices().begin(), builder_.vertices().end());
+  builder_.ReplaceWithTriangleStream(builder_.vertices());
+  EXPECT_EQ(std::vector<MeshVertex>(builder_.vertices().begin(), builder_.vertices().end()), before);
+  EXPECT_EQ(builder_.triangleCount(), 3);
+}
+
+TEST_F(MeshBuilderTest, RefusesTrianglesThatNameMissingVertices) {
+  EXPECT_FALSE(builder_.AddTriangle(0, 1, 9));
+  EXPECT_FALSE(builder_.AddTriangle(0xffffffffu, 0, 1));
+  EXPECT_TRUE(builder_.AddTriangle(8, 7, 6));
+  EXPECT_EQ(builder_.triangleCount(), 9);
+}
+
+TEST(MeshBuilderVertexTest, ShortFormKeepsTheDefaultAttributes) {
+  MeshBuilder builder;
+  builder.AddVertex({1.0f, 2.0f, 3.0f}, RgbaColour32(10, 20, 30, 40), {0.25f, 0.75f});
+  MeshVertex expected;
+  expected.position = {1.0f, 2.0f, 3.0f};
+  expected.colour = RgbaColour32(10, 20, 30, 40);
+  expected.uv0 = {0.25f, 0.75f, 0.0f, 0.0f};
+  ASSERT_EQ(builder.vertexCount(), 1);
+  EXPECT_EQ(builder.vertices()[0], expected);
+}
+
+// A 200 x 200 grid read out and replaced, as a modifier does every frame: stream indices go far past
+// 16 bits, and once the buffers are warm a rebuild allocates nothing.
+TEST(MeshBuilderLargeTest, LargeGridRoundTripsWithThirtyTwoBitIndicesAndNoWarmAllocation) {
+  MeshBuilder builder;
+  std::vector<MeshVertex> stream;
+  BuildGrid(builder, 200);
+  builder.CopyTriangleStreamTo(stream);
+  builder.ReplaceWithTriangleStream(stream);
+  ASSERT_EQ(builder.vertexCount(), 240000);
+  ASSERT_EQ(builder.triangleCount(), 80000);
+  EXPECT_EQ(builder.triangleIndices().back(), 239999u);
+
+  std::vector<MeshVertex> again;
+  builder.CopyTriangleStreamTo(again);
+  EXPECT_EQ(again, stream);
+
+  std::size_t allocations = 0;
+  {
+    testing::AllocationCounter counter;
+    BuildGrid(builder, 200);
+    builder.CopyTriangleStreamTo(stream);
+    builder.ReplaceWithTriangleStream(stream);
+    builder.CopyTriangleStreamTo(again);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(again, stream);
+}
+
+TEST(MeshBuilderMeshTest, WritingToAMeshAndFillingFromItKeepsEveryAttribute) {
+  MeshBuilder builder;
+  BuildGrid(builder, 3);
+  Mesh mesh;
+  mesh.SetVertexPositions(std::vector<Vector3D>(40));  // stale contents of another size
+  builder.WriteTo(mesh);
+  ASSERT_EQ(mesh.vertexCount(), 16);
+  EXPECT_EQ(mesh.colours()[5], DistinctVertex(5).colour);
+  EXPECT_EQ(mesh.uvs(3)[7], DistinctVertex(7).uv3);
+  ASSERT_EQ(mesh.triangles().size(), 54u);
+
+  const MeshBuilder copy(mesh);
+  EXPECT_EQ(std::vector<MeshVertex>(copy.vertices().begin(), copy.vertices().end()),
+            std::vector<MeshVertex>(builder.vertices().begin(), builder.vertices().end()));
+  EXPECT_EQ(std::vector<std::uint32_t>(copy.triangleIndices().begin(), copy.triangleIndices().end()),
+            std::vector<std::uint32_t>(builder.triangleIndices().begin(), builder.triangleIndices().end()));
+}
+
+TEST(MeshTest, UnsetAttributesAreThoseOfTheDefaultVertex) {
+  Mesh mesh;
+  mesh.SetVertexPositions(std::vector<Vector3D>{{1, 2, 3}, {4, 5, 6}});
+  const MeshBuilder builder(mesh);
+  MeshVertex expected;
+  expected.position = {4, 5, 6};
+  EXPECT_EQ(builder.vertices()[1], expected);
+}
+
+TEST(MeshTest, ShrinkingDropsTrianglesThatLostAVertex) {
+  Mesh mesh;
+  mesh.SetVertexPositions(std::vector<Vector3D>(4));
+  ASSERT_TRUE(mesh.SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 1, 2, 3}));
+  mesh.SetVertexPositions(std::vector<Vector3D>(3));
+  EXPECT_EQ(std::vector<std::uint32_t>(mesh.triangles().begin(), mesh.triangles().end()),
+            (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+TEST(MeshTest, RefusesArraysThatDoNotFit) {
+  Mesh mesh;
+  mesh.SetVertexPositions(std::vector<Vector3D>(3));
+  EXPECT_FALSE(mesh.SetTriangles(std::vector<std::uint32_t>{0, 1}));
+  EXPECT_FALSE(mesh.SetTriangles(std::vector<std::uint32_t>{0, 1, 3}));
+  EXPECT_FALSE(mesh.SetColours(std::vector<RgbaColour32>(2)));
+  EXPECT_FALSE(mesh.SetUvs(4, std::vector<Vector4D>(3)));
+  EXPECT_TRUE(mesh.SetUvs(1, std::vector<Vector4D>(3, Vector4D{1, 1, 1, 1})));
+  EXPECT_TRUE(mesh.triangles().empty());
+  EXPECT_EQ(mesh.colours()[0], MeshVertex{}.colour);
+  EXPECT_TRUE(mesh.uvs(-1).empty());
+  EXPECT_EQ(mesh.uvs(1)[2], (Vector4D{1, 1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace quillora
