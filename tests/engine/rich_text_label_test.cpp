@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/text/font_library.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
@@ -149,6 +150,18 @@ TEST_F(RichTextLabelTest, DefaultFontAndRectangleComeWithTheLabel) {
   EXPECT_NE(label.font(), nullptr);
   label.SetFont(nullptr);
   EXPECT_NE(label.font(), nullptr) << "a null font is ignored";
+}
+
+TEST_F(RichTextLabelTest, FontFromAFileThatFailsToLoadLeavesTheLabelsFontAsItWas) {
+  RichTextLabel& label = MakeLabel("a", "Hello");
+  const std::shared_ptr<Font> before = label.font();
+  const FontLoadResult result = engine.fonts().LoadFile("/nonexistent/picked-by-user.ttf");
+  ASSERT_FALSE(result);
+  ASSERT_TRUE(result.error.has_value());
+  EXPECT_NE(result.error->message.find("/nonexistent/picked-by-user.ttf"), std::string::npos)
+      << result.error->message;
+  label.SetFont(result.font);
+  EXPECT_EQ(label.font(), before);
 }
 
 TEST_F(RichTextLabelTest, RegeneratingAnUnchangedLabelAllocatesNothingOnceWarm) {
