@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/engine_object.h"
+#include "platform/plain_text_label.h"
+#include "platform/script_component.h"
+
+// Joins the lines of a plain text label into one by removing every line break.
+class RemoveNewlines : public quillora::ScriptComponent {
+ public:
+  quillora::Ref<quillora::PlainTextLabel> legacyText;
+
+  void RemoveThem();
+};

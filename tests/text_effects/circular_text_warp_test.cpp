@@ -1,0 +1,366 @@
+#include "text_effects/circular_text_warp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "effect_fixture.h"
+#include "platform/scene_object.h"
+
+namespace quillora {
+namespace {
+
+using Dralune::CircularTextWarp;
+using testing::Box;
+using testing::Corners;
+using testing::CornersOf;
+using testing::SyntheticChar;
+using testing::SyntheticGeometry;
+using testing::VisibleQuads;
+
+constexpr float kNaN = NAN;
+
+class CircularTextWarpTest : public testing::EffectTest {
+ protected:
+  CircularTextWarp& AddCircle(RichTextLabel& label, CircularTextWarp::StoredValues stored = {}) {
+    return label.sceneObject().AddComponent<CircularTextWarp>(
+        [&](CircularTextWarp& c) { c.LoadStoredValues(stored); });
+  }
+
+  // A label without the component but with `like`'s text and margins: what `like` looks like plain.
+  RichTextLabel& PlainTwin(RichTextLabel& like) {
+    RichTextLabel& twin = MakeLabel(like.text(), "twin");
+    twin.SetMargins(like.margins());
+    twin.Regenerate();
+    return twin;
+  }
+};
+
+void ExpectSameQuads(const TextGeometry& a, const TextGeometry& b, float tolerance) {
+  const auto qa = VisibleQuads(a);
+  const auto qb = VisibleQuads(b);
+  ASSERT_EQ(qa.size(), qb.size());
+  for (std::size_t i = 0; i < qa.size(); ++i) {
+    for (std::size_t j = 0; j < 4; ++j) {
+      EXPECT_NEAR(qa[i][j].x, qb[i][j].x, tolerance) << "letter " << i << " corner " << j;
+      EXPECT_NEAR(qa[i][j].y, qb[i][j].y, tolerance) << "letter " << i << " corner " << j;
+    }
+  }
+}
+
+// --- Margins ------------------------------------------------------------------------------------------
+
+TEST_F(CircularTextWarpTest, MarginsLeaveOneCircumferenceOfTextAreaAndKeepTopAndBottom) {
+  struct Case {
+    float width, radius, side;
+  };
+  const Case cases[] = {
+      {800.0f, 50.0f, 242.92036f},  // (800 - 314.15927) / 2
+      {800.0f, 100.0f, 85.840729f},
+      {200.0f, 50.0f, -57.079636f},  // circumference wider than the rectangle: negative, set anyway
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width << ", radius " << c.radius);
+    engine.screen().DestroyAll();
+    RichTextLabel& label = MakeLabel("Quillora", "label", c.width);
+    label.SetMargins({1.0f, 7.0f, 2.0f, 9.0f});
+    AddCircle(label, {false, 0.0f, c.radius});
+    engine.RunFrame();
+    const Vector4D m = label.margins();
+    EXPECT_FLOAT_EQ(m.x, c.side);
+    EXPECT_FLOAT_EQ(m.y, 7.0f);
+    EXPECT_FLOAT_EQ(m.z, c.side);
+    EXPECT_FLOAT_EQ(m.w, 9.0f);
+  }
+}
+
+// --- Placement on the circle --------------------------------------------------------------------------
+
+TEST_F(CircularTextWarpTest, LetterAtTheOriginLandsOnTheCircleFacingOutOrInAndTurnedByTheOffset) {
+  struct Case {
+    const char* what;
+    bool inside;
+    float offset;
+    float bottom;  // height of the letter's bottom in the plain layout
+    Corners expected;
+  };
+  const Case cases[] = {
+      {"outward: upright at the top", false, 0.0f, 0.0f, Box(-5, 100, 5, 110)},
+      {"outward from height 7: farther out", false, 0.0f, 7.0f, Box(-5, 107, 5, 117)},
+      {"inward: hanging inside at the top",
+       true,
+       0.0f,
+       0.0f,
+       {{{5, 100, 0}, {5, 90, 0}, {-5, 90, 0}, {-5, 100, 0}}}},
+      {"inward from height 7: nearer the centre",
+       true,
+       0.0f,
+       7.0f,
+       {{{5, 93, 0}, {5, 83, 0}, {-5, 83, 0}, {-5, 93, 0}}}},
+      {"outward, offset 90: a quarter turn clockwise",
+       false,
+       90.0f,
+       0.0f,
+       {{{100, 5, 0}, {110, 5, 0}, {110, -5, 0}, {100, -5, 0}}}},
+      {"inward, offset 180: upright at the bottom", true, 180.0f, 0.0f, Box(-5, -100, 5, -90)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.screen().DestroyAll();
+    RichTextLabel& label = MakeLabel("x");
+    // Advance from -6 to 6: its midpoint, and the letter's bottom-edge midpoint, at x = 0.
+    ReplaceLayout(label,
+                  SyntheticGeometry({{Box(-5, c.bottom, 5, c.bottom + 10), true, 0, 1.0f, -6.0f, 6.0f}}));
+    AddCircle(label, {c.inside, c.offset, 100.0f});
+    engine.RunFrame();
+    const Corners q = CornersOf(label.textGeometry(), 0);
+    for (std::size_t j = 0; j < 4; ++j) {
+      EXPECT_NEAR(q[j].x, c.expected[j].x, 1e-4f) << "corner " << j;
+      EXPECT_NEAR(q[j].y, c.expected[j].y, 1e-4f) << "corner " << j;
+    }
+    EXPECT_EQ(label.textGeometry().subMeshes[0].mesh.positions, label.textGeometry().subMeshes[0].positions)
+        << "pushed to the mesh";
+  }
+}
+
+TEST_F(CircularTextWarpTest, EveryLetterSitsAtTheArcAngleOfItsAdvanceMidpointSpacesIncluded) {
+  RichTextLabel& label = MakeLabel("Qu  il lo ra");
+  AddCircle(label, {false, 0.0f, 100.0f});
+  engine.RunFrames(2);
+  RichTextLabel& plain = PlainTwin(label);
+
+  const TextGeometry& g = label.textGeometry();
+  const TextGeometry& p = plain.textGeometry();
+  const float W = g.bounds.extents.x * 2.0f;
+  const float textAngle = (W * 360.0f) / (100.0f * 6.2831855f);
+  int checked = 0;
+  for (std::size_t i = 0; i < g.characters.size(); ++i) {
+    const CharacterRecord& ch = g.characters[i];
+    if (!ch.visible) continue;
+    SCOPED_TRACE(::testing::Message() << "character " << i);
+    // The spaces before a letter push it along the circle by their advance.
+    const float u = ch.penBefore + std::fabs(ch.penAfter - ch.penBefore) * 0.5f;
+    const float theta = std::fmod(450.0f - (u / W) * textAngle, 360.0f) * 0.017453292f;
+    const float dist = CornersOf(p, i)[0].y + 100.0f;
+    const Corners q = CornersOf(g, i);
+    const Vector3D mid = (q[0] + q[3]) * 0.5f;
+    EXPECT_NEAR(mid.x, dist * std::cos(theta), 1e-3f);
+    EXPECT_NEAR(mid.y, dist * std::sin(theta), 1e-3f);
+    // Standing on the circle: the bottom edge runs along the tangent, clockwise.
+    const float edge = std::atan2(q[3].y - q[0].y, q[3].x - q[0].x);
+    EXPECT_NEAR(std::remainder(edge - (theta - 1.5707964f), 6.2831855f), 0.0f, 1e-4f);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 8);
+}
+
+TEST_F(CircularTextWarpTest, WithoutAnAngleEachLetterOnlyStandsOnHeightZero) {
+  const std::vector<SyntheticChar> letters = {{Box(-5, 2, 5, 12), true, 0, 1.0f, -6.0f, 6.0f},
+                                              {Box(7, -3, 17, 7), true, 0, 1.0f, 6.0f, 18.0f}};
+  const std::vector<SyntheticChar> noWidth = {{Box(3, 2, 3, 12), true, 0, 0.0f, 0.0f, 0.0f},
+                                              {Box(3, -3, 3, 7), true, 0, 0.0f, 0.0f, 0.0f}};
+  struct Case {
+    const char* what;
+    const std::vector<SyntheticChar>* chars;
+    CircularTextWarp::StoredValues stored;
+  };
+  const Case cases[] = {
+      {"radius 0", &letters, {false, 0.0f, 0.0f}},
+      {"radius 0, facing inside", &letters, {true, 0.0f, 0.0f}},
+      {"radius not a number", &letters, {false, 0.0f, kNaN}},
+      {"offset not a number", &letters, {false, kNaN, 100.0f}},
+      {"offset not a number, facing inside", &letters, {true, kNaN, 100.0f}},
+      {"text of no width", &noWidth, {false, 0.0f, 100.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.screen().DestroyAll();
+    RichTextLabel& label = MakeLabel("xy");
+    ReplaceLayout(label, SyntheticGeometry(*c.chars));
+    AddCircle(label, c.stored);
+    engine.RunFrame();
+    const TextGeometry& g = label.textGeometry();
+    for (std::size_t i = 0; i < c.chars->size(); ++i) {
+      const Corners& before = (*c.chars)[i].quad;
+      const Corners after = CornersOf(g, i);
+      for (std::size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(after[j].x, before[j].x);
+        EXPECT_EQ(after[j].y, before[j].y - before[0].y);
+      }
+    }
+    EXPECT_EQ(g.subMeshes[0].mesh.positions, g.subMeshes[0].positions) << "pushed all the same";
+  }
+}
+
+// --- Properties -----------------------------------------------------------------------------------------
+
+TEST_F(CircularTextWarpTest, SettersCompareWithTheCachedCopyNotWithTheStoredValue) {
+  RichTextLabel& label = MakeLabel("Quillora");
+  CircularTextWarp& circle = AddCircle(label, {true, 30.0f, 120.0f});
+
+  circle.Radius(0.0f);  // the cached copy starts at 0: no change, whatever the screen stored
+  EXPECT_EQ(circle.Radius(), 120.0f);
+  circle.RotationOffset(0.0f);
+  EXPECT_EQ(circle.RotationOffset(), 30.0f);
+  circle.FacingInside(false);
+  EXPECT_TRUE(circle.FacingInside()) << "still facing inward";
+
+  circle.FacingInside(true);
+  circle.FacingInside(false);
+  EXPECT_FALSE(circle.FacingInside());
+  circle.Radius(0.5f);
+  EXPECT_EQ(circle.Radius(), 0.5f);
+}
+
+TEST_F(CircularTextWarpTest, FloatSettersChangeOnlyBeyondApproximateEqualityAndAlwaysForNaN) {
+  RichTextLabel& label = MakeLabel("Quillora");
+  CircularTextWarp& circle = AddCircle(label);
+  engine.RunFrames(2);
+
+  struct Write {
+    float value;
+    bool change;
+  };
+  // RotationOffset does not move the margins, so each change costs exactly one layout.
+  const Write writes[] = {
+      {1e-45f, false},  // within a few of the smallest floats of the cached 0
+      {8.0f * std::numeric_limits<float>::denorm_min(), true},  // strictly within, so not
+      {1e-43f, true},
+      {50.0f, true},
+      {50.00004f, false},
+      {49.99996f, false},
+      {50.0001f, true},
+      {kNaN, true},
+      {kNaN, true},
+      {50.0001f, true},
+  };
+  float current = circle.RotationOffset();
+  for (const Write& w : writes) {
+    SCOPED_TRACE(::testing::Message() << "write " << w.value);
+    const long layouts = label.layoutCount();
+    circle.RotationOffset(w.value);
+    engine.RunFrame();
+    EXPECT_EQ(label.layoutCount() - layouts, w.change ? 1 : 0);
+    if (w.change) current = w.value;
+    if (std::isnan(current)) {
+      EXPECT_TRUE(std::isnan(circle.RotationOffset()));
+    } else {
+      EXPECT_EQ(circle.RotationOffset(), current);
+    }
+  }
+
+  // The same rule on Radius.
+  circle.Radius(50.0f);
+  circle.Radius(50.00004f);
+  EXPECT_EQ(circle.Radius(), 50.0f);
+  circle.Radius(50.0001f);
+  EXPECT_EQ(circle.Radius(), 50.0001f);
+}
+
+TEST_F(CircularTextWarpTest, SeveralWritesInOneFrameLeadToOneRegenerationOnTheNext) {
+  RichTextLabel& label = MakeLabel("Quillora");
+  CircularTextWarp& circle = AddCircle(label);
+  engine.RunFrames(2);
+  const long layouts = label.layoutCount();
+  circle.FacingInside(true);
+  circle.RotationOffset(10.0f);
+  circle.RotationOffset(20.0f);
+  circle.SetNeedsUpdate();
+  EXPECT_EQ(label.layoutCount(), layouts) << "nothing before the next frame";
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts + 1);
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts + 1) << "idle afterwards";
+}
+
+// --- Lifecycle and notifications ----------------------------------------------------------------------
+
+TEST_F(CircularTextWarpTest, OnlyItsOwnLabelsRegenerationsRenewTheLayout) {
+  RichTextLabel& label = MakeLabel("Quillora", "circle");
+  RichTextLabel& other = MakeLabel("Other", "other");
+  AddCircle(label, {false, 0.0f, 100.0f});
+  engine.RunFrames(2);
+  const std::vector<Vector3D> placed = label.textGeometry().subMeshes[0].positions;
+  const long meshUpdates = label.meshUpdateCount();
+
+  other.Regenerate();
+  EXPECT_EQ(label.meshUpdateCount(), meshUpdates);
+  EXPECT_EQ(label.textGeometry().subMeshes[0].positions, placed);
+
+  label.Regenerate();  // whoever regenerates it, the circle layout is renewed inside
+  EXPECT_EQ(label.textGeometry().subMeshes[0].positions, placed);
+  EXPECT_EQ(label.meshUpdateCount(), meshUpdates + 2) << "the layout's own, then one push per sub-mesh";
+}
+
+TEST_F(CircularTextWarpTest, DisablingBringsThePlainLayoutBackAndKeepsTheMargins) {
+  RichTextLabel& label = MakeLabel("Quillora");
+  CircularTextWarp& circle = AddCircle(label, {false, 0.0f, 100.0f});
+  engine.RunFrames(2);
+  const std::size_t subscribers = engine.textEvents().textChangedSubscriberCount();
+  const Vector4D margins = label.margins();
+
+  circle.SetEnabled(false);
+  EXPECT_EQ(engine.textEvents().textChangedSubscriberCount(), subscribers - 1);
+  EXPECT_EQ(label.margins(), margins);
+  RichTextLabel& plain = PlainTwin(label);
+  ExpectSameQuads(label.textGeometry(), plain.textGeometry(), 0.0f);
+
+  label.Regenerate();  // a notification while disabled does nothing
+  ExpectSameQuads(label.textGeometry(), plain.textGeometry(), 0.0f);
+  circle.Radius(70.0f);  // only the field and the flag while disabled
+  engine.RunFrame();
+  ExpectSameQuads(label.textGeometry(), plain.textGeometry(), 0.0f);
+
+  circle.SetEnabled(true);
+  engine.RunFrame();
+  EXPECT_NE(label.margins(), margins) << "enabled again: renewed with the radius written meanwhile";
+  DestroyComponent(circle);
+  EXPECT_EQ(engine.textEvents().textChangedSubscriberCount(), subscribers - 1) << "destroying unsubscribes";
+}
+
+TEST_F(CircularTextWarpTest, FontChangeRenewsAtOnceOnThePositionsAsTheyStand) {
+  RichTextLabel& label = MakeLabel("Quillora");
+  AddCircle(label, {false, 0.0f, 100.0f});
+  engine.RunFrames(2);
+  const long layouts = label.layoutCount();
+  const long meshUpdates = label.meshUpdateCount();
+  const std::vector<Vector3D> placed = label.textGeometry().subMeshes[0].positions;
+
+  engine.textEvents().RaiseFontChanged(true, nullptr);
+  EXPECT_EQ(label.layoutCount(), layouts) << "no regeneration";
+  EXPECT_EQ(label.meshUpdateCount(), meshUpdates + 1);
+  EXPECT_NE(label.textGeometry().subMeshes[0].positions, placed) << "placed again from where they stood";
+}
+
+TEST_F(CircularTextWarpTest, EmptyTextPushesNothing) {
+  RichTextLabel& label = MakeLabel("");
+  CircularTextWarp& circle = AddCircle(label);
+  engine.RunFrames(2);
+  const long meshUpdates = label.meshUpdateCount();
+  circle.SetNeedsUpdate();
+  engine.RunFrame();
+  EXPECT_EQ(label.meshUpdateCount(), meshUpdates + 1) << "only the regeneration's own";
+}
+
+TEST_F(CircularTextWarpTest, BareObjectGetsALabelAndADestroyedLabelIsLeftAlone) {
+  SceneObject& bare = engine.screen().CreateObject("bare");
+  CircularTextWarp& circle = bare.AddComponent<CircularTextWarp>();
+  RichTextLabel* label = bare.FindComponent<RichTextLabel>();
+  ASSERT_NE(label, nullptr);
+  label->SetText("Quillora");
+  engine.RunFrame();
+  EXPECT_NE(label->margins(), Vector4D{});
+
+  DestroyComponent(*label);
+  circle.SetNeedsUpdate();
+  engine.RunFrame();
+  engine.textEvents().RaiseFontChanged(false, nullptr);
+  circle.SetEnabled(false);  // would regenerate a live label
+  circle.SetEnabled(true);
+  engine.RunFrame();
+}
+
+}  // namespace
+}  // namespace quillora
