@@ -1,6 +1,7 @@
-// The Quillora program. Until the screens exist it runs a short headless session of the engine core and
-// says what happened: components coming to life on a screen, frames, work handed to the main thread from
-// other threads, a screen change.
+// The Quillora program. Until the screens exist it runs a short headless session and says what happened:
+// the engine core (components coming to life on a screen, frames, work handed to the main thread from
+// other threads, a screen change), then a typed text laid out with real fonts and warped by the text
+// effects, printed as the corners of each letter.
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
@@ -10,7 +11,12 @@
 
 #include "engine/engine.h"
 #include "platform/log.h"
+#include "platform/rect_layout.h"
+#include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
+#include "text_effects/circular_text_warp.h"
+#include "text_effects/inclination_text.h"
+#include "text_effects/tattoo_effect_up.h"
 
 namespace {
 
@@ -34,15 +40,63 @@ class Announcer final : public ScriptComponent {
   int frames_ = 0;
 };
 
+RichTextLabel& AddLabel(Screen& screen, const char* name, const std::string& text, float height) {
+  SceneObject& object = screen.CreateObject(name);
+  object.AddComponent<RectLayout>([&](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {800.0f, height}); });
+  return object.AddComponent<RichTextLabel>([&](RichTextLabel& l) {
+    l.SetText(text);
+    l.SetAlignment(TextAlignment::Centre);
+  });
+}
+
+void PrintLetters(const RichTextLabel& label) {
+  const TextGeometry& g = label.textGeometry();
+  fmt::print("{}: {} characters; corners of each letter (bottom-left, top-left, top-right, bottom-right)\n",
+             label.sceneObject().name(), g.characterCount);
+  for (const CharacterRecord& c : g.characters) {
+    if (!c.visible) continue;
+    const std::vector<Vector3D>& p = g.subMeshes[static_cast<std::size_t>(c.subMeshIndex)].mesh.positions;
+    const auto v = static_cast<std::size_t>(c.vertexIndex);
+    fmt::print("  U+{:04X}", static_cast<std::uint32_t>(c.character));
+    for (std::size_t j = 0; j < 4; ++j) fmt::print("  ({:8.2f}, {:8.2f})", p[v + j].x, p[v + j].y);
+    fmt::print("\n");
+  }
+}
+
+// One text, three effects, each on its own label.
+void RunTextEffects(const std::string& text) {
+  Engine engine;
+  Screen& screen = engine.screen();
+  // One line high for the circle, so that the letters' bottoms sit near the label's y = 0 and end on
+  // the circle itself.
+  RichTextLabel& circled = AddLabel(screen, "Around a circle of radius 100", text, 44.0f);
+  circled.sceneObject().AddComponent<Dralune::CircularTextWarp>([](Dralune::CircularTextWarp& c) {
+    c.LoadStoredValues({false, 0.0f, 100.0f});
+  });
+  RichTextLabel& inclined = AddLabel(screen, "Magnified, waved and arched", text, 200.0f);
+  inclined.sceneObject().AddComponent<InclinationText>(
+      [](InclinationText& t) { t.magnificationAmount = 1.5f; });
+  RichTextLabel& arched = AddLabel(screen, "Arch-shaped", text, 44.0f);
+  screen.CreateObject("Arch").AddComponent<TattooEffectUp>([&](TattooEffectUp& t) {
+    t.textComponent = &arched;
+    t.Curve = 1.0f;
+    t.Curve2 = 1.0f;
+  });
+  engine.RunFrames(2);
+  for (const RichTextLabel* label : {&circled, &inclined, &arched}) PrintLetters(*label);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Quillora: decorative text design, headless"};
   int frames = 5;
   int threads = 4;
+  std::string text = "Quillora";
   cli.add_option("--frames", frames, "Frames to run on each screen")->check(CLI::Range(1, 100000));
   cli.add_option("--threads", threads, "Worker threads that post to the main thread")
       ->check(CLI::Range(0, 64));
+  cli.add_option("--text", text, "Text to warp");
   CLI11_PARSE(cli, argc, argv);
 
   Engine engine;
@@ -79,5 +133,7 @@ int main(int argc, char** argv) {
   LogInfo(fmt::format("now on screen '{}' after {} frames", engine.currentScreenName(), engine.frameCount()));
   engine.LoadScreen("No such screen");
   engine.RunFrame();
+
+  RunTextEffects(text);
   return 0;
 }
