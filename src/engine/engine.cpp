@@ -66,6 +66,7 @@ void Engine::RunFrame() {
   ++frameCount_;
   timeSinceStart_ = static_cast<float>(clock_->Seconds() - startSeconds_);
 
+  uiServices_.DispatchPointer(*screen_);
   screen_->RunStartHooks();
   screen_->RunFrameHooks();
   ui_.Rebuild();

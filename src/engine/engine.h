@@ -8,6 +8,7 @@
 
 #include "engine/frame_clock.h"
 #include "engine/screen.h"
+#include "engine/ui_services.h"
 #include "engine/ui_toolkit.h"
 #include "platform/engine_context.h"
 #include "platform/main_thread_dispatcher.h"
@@ -28,9 +29,9 @@ using ScreenBuilder = std::function<void(Screen&)>;
 
 // Our engine: owns the current screen, runs the frame loop and hands work to the main thread.
 //
-// One frame: the start hooks of components that have not started, the per-frame hooks, the UI
-// toolkit's rebuild, the main-thread queue, a pending screen change, and the release of what was
-// destroyed.
+// One frame: the pointer's input, the start hooks of components that have not started, the per-frame
+// hooks, the UI toolkit's rebuild, the main-thread queue, a pending screen change, and the release of what
+// was destroyed.
 class Engine final : public EngineContext {
  public:
   explicit Engine(EngineOptions options = {});
@@ -43,6 +44,10 @@ class Engine final : public EngineContext {
 
   Screen& screen() { return *screen_; }
   UiToolkit& ui() { return ui_; }
+  // The pointer (scripted by tests: MoveTo, Press, Release take effect at the next frame), its event system
+  // and the white texture of plain graphics.
+  UiServices& uiServices() { return uiServices_; }
+  PointerInput& pointer() override { return uiServices_.pointer(); }
   // The fonts of this engine, made on first use.
   FontLibrary& fonts();
   // The font a label starts with (the shipped sans-serif family); null, after one error line, when it
@@ -77,6 +82,7 @@ class Engine final : public EngineContext {
 
   MainThreadDispatcher dispatcher_;
   UiToolkit ui_;
+  UiServices uiServices_;
   TextEvents textEvents_;
   std::unique_ptr<FontLibrary> fonts_;
   std::shared_ptr<Font> defaultFont_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/scene_object.h"
+#include "platform/ui_graphic.h"
 
 namespace quillora {
 namespace {
@@ -66,9 +67,15 @@ void RectLayout::Place() {
     p.x = parent.x + parent.width * ax + anchoredPosition_.x;
     p.y = parent.y + parent.height * ay + anchoredPosition_.y;
   }
+  if (UiGraphic* graphic = object.FindComponent<UiGraphic>()) graphic->SetVerticesDirty();
   for (std::size_t i = 0; i < object.childCount(); ++i) {
     if (RectLayout* child = object.child(i).FindComponent<RectLayout>()) child->Place();
   }
+}
+
+bool RectLayout::ScreenPointToLocal(Vector2D screenPoint, const Camera* eventCamera, Vector2D& local) const {
+  if (eventCamera != nullptr) return false;
+  return ScreenPointToLocal(screenPoint, local);
 }
 
 bool RectLayout::ScreenPointToLocal(Vector2D screenPoint, Vector2D& local) const {

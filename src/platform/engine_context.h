@@ -5,6 +5,7 @@
 namespace quillora {
 
 class MainThreadDispatcher;
+class PointerInput;
 class TextEvents;
 
 // What a component may ask of the engine that runs it. Every component reaches the engine's services
@@ -32,6 +33,9 @@ class EngineContext {
 
   // The app-wide notifications of the rich-text labels.
   virtual TextEvents& textEvents() = 0;
+
+  // The pointer: its position in screen pixels and, for tests, the scripted input.
+  virtual PointerInput& pointer() = 0;
 };
 
 }  // namespace quillora

@@ -6,6 +6,8 @@
 
 namespace quillora {
 
+class Camera;
+
 // The UI rectangle of an object. Its size follows its anchors inside the parent's rectangle plus a size
 // of its own (relative to the anchors); its pivot is the object's local origin and the point it turns and
 // scales about. On a root object (a canvas) the parent rectangle is empty, so anchors play no part and the
@@ -34,12 +36,16 @@ class RectLayout : public ScriptComponent {
   // rectangle's local coordinates. False, with `local` left unchanged, when the rectangle's plane cannot be
   // reached (its object is scaled to nothing or seen edge-on).
   bool ScreenPointToLocal(Vector2D screenPoint, Vector2D& local) const;
+  // The same through the camera of a pointer event: null for a canvas drawn over the screen, which is the
+  // conversion above. Rectangles seen through a camera cannot be reached yet: false, `local` unchanged.
+  bool ScreenPointToLocal(Vector2D screenPoint, const Camera* eventCamera, Vector2D& local) const;
 
  protected:
   void OnCreate() override;
 
  private:
-  // Moves the object to where its anchors put it, then its children that have rectangles.
+  // Moves the object to where its anchors put it, then its children that have rectangles; the graphics on
+  // the objects it moves mark their vertices dirty, since their rectangles may have changed size.
   void Place();
 
   Vector2D anchorMin_{0.5f, 0.5f};
