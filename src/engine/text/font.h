@@ -97,6 +97,9 @@ class FontFace {
   const GlyphMetrics& Metrics(std::uint32_t glyph);
 
   hb_font_t* shaper() const { return shaper_; }
+  // The FreeType face, for the renderer's glyph rasters. Loading a glyph into it only replaces its glyph
+  // slot: Metrics loads unscaled and shaping reads the file through HarfBuzz, so neither depends on it.
+  FT_FaceRec_* freeTypeFace() const { return face_; }
 
  private:
   FontFace() = default;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "shared/colour.h"
+#include "shared/vector.h"
+
+namespace quillora {
+
+class ImageTexture;
+
+// The RGBA8 picture the rasteriser draws into, in straight (not premultiplied) alpha. Row 0 is the bottom
+// row, as in an ImageTexture; pixel (x, y) covers [x, x + 1) x [y, y + 1) and is sampled at its centre.
+class PixelCanvas {
+ public:
+  // Sizes are clamped into 0..16384 each; storage is kept, so resetting to the same size allocates nothing.
+  void Reset(std::int32_t width, std::int32_t height, RgbaColour32 fill);
+
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  // Bottom row first, each row left to right.
+  std::span<RgbaColour32> pixels() { return pixels_; }
+  std::span<const RgbaColour32> pixels() const { return pixels_; }
+  // (x, y) must lie inside the canvas.
+  RgbaColour32 At(std::int32_t x, std::int32_t y) const {
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
+  }
+  RgbaColour32& At(std::int32_t x, std::int32_t y) {
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
+  }
+
+ private:
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<RgbaColour32> pixels_;
+};
+
+// An 8-bit coverage raster (255 is fully covered), bottom row first.
+struct CoverageBitmap {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> coverage;  // width * height entries
+
+  std::uint8_t At(std::int32_t x, std::int32_t y) const {
+    return coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
+  }
+};
+
+// What a triangle samples before its interpolated vertex colour multiplies the sample. Texture
+// coordinates are normalised: (0, 0) is the bottom-left corner of the texture or bitmap, (1, 1) its
+// top-right, texel centres at ((i + 0.5) / width, (j + 0.5) / height). The source must outlive the draw.
+class TriangleFill {
+ public:
+  enum class Kind : std::uint8_t { Solid, Texture, Coverage };
+
+  // Nothing sampled: the vertex colour alone.
+  static TriangleFill Solid() { return TriangleFill(); }
+  // Bilinear through the texture's wrap mode. The renderer sees the pixels whatever the readable flag
+  // says, as a GPU keeps its copy after the processor copy is dropped.
+  static TriangleFill Texture(const ImageTexture& texture);
+  // Bilinear; the coverage scales the alpha, and is zero outside the bitmap.
+  static TriangleFill Coverage(const CoverageBitmap& bitmap);
+
+  Kind kind() const { return kind_; }
+  const ImageTexture* texture() const { return texture_; }
+  const CoverageBitmap* coverage() const { return coverage_; }
+
+ private:
+  TriangleFill() = default;
+
+  Kind kind_ = Kind::Solid;
+  const ImageTexture* texture_ = nullptr;
+  const CoverageBitmap* coverage_ = nullptr;
+};
+
+struct RasterVertex {
+  Vector2D position;  // canvas pixels, y up, origin at the bottom-left corner of the canvas
+  Vector2D uv;
+  RgbaColour colour = RgbaColour::White();  // straight alpha; channels are clamped into 0..1
+};
+
+// A triangle with a coordinate that is not finite or lies further than this from the origin is skipped:
+// up to it, the edge functions are exact sums in 64-bit integers at 1/256 pixel.
+inline constexpr float kMaxRasterCoordinate = 1048576.0f;
+
+// Blends the triangle into the canvas, source over destination in straight alpha: every pixel whose
+// centre lies inside it, in either winding. A centre exactly on an edge belongs to the triangle only when
+// that edge is a top edge (horizontal, the inside below it) or a left edge (the inside to its right), so
+// triangles that share an edge cover each pixel once. Attributes are interpolated linearly in screen
+// space. Degenerate and skipped triangles draw nothing. Returns the number of pixels the triangle covers
+// within the canvas, blended even where the sample is transparent.
+std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const RasterVertex& b,
+                          const RasterVertex& c, const TriangleFill& fill);
+
+// Straight-alpha source over: `source` (channels clamped into 0..1, not-a-number taken as 0) onto `dest`.
+RgbaColour32 BlendOver(RgbaColour32 dest, RgbaColour source);
+
+}  // namespace quillora

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/glyph_cache.h"
+#include "engine/render/rasteriser.h"
+#include "platform/image_texture.h"
+#include "shared/colour.h"
+
+namespace quillora {
+
+class Engine;
+class RichTextLabel;
+class SceneObject;
+class Screen;
+class UiBehaviour;
+class UiGraphic;
+
+// Draws a screen the way the app shows it, in software: every active, switched-on rich-text label and UI
+// graphic, in tree order (an object, then its children; on one object, in component order), each vertex
+// taken through its object's TransformPoint into screen pixels (origin at the bottom-left corner, y up).
+// Labels draw each glyph's FreeType coverage over its quad, however an effect has deformed it, times the
+// vertex colours; graphics draw their final mesh with their main texture.
+//
+// Whoever captures owns a Renderer and keeps it: its canvas, scratch lists and glyph rasters are reused,
+// so a warm capture of the same size allocates nothing. Main thread only.
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws `screen` into canvas() at width x height pixels over `background`. Fails, drawing nothing, for a
+  // side outside 1..ImageTexture::kMaxSide or more pixels than a decoded picture may have
+  // (ImageLimits::maxPixels).
+  TextureStatus Render(Screen& screen, std::int32_t width, std::int32_t height, RgbaColour background);
+
+  // The engine's current screen as a new readable texture named "Screen capture", ready for EncodePng.
+  TextureResult<std::shared_ptr<ImageTexture>> Capture(Engine& engine, std::int32_t width,
+                                                       std::int32_t height, RgbaColour background);
+  // The same into `target` at its own size, counting one upload; its readable flag is kept (the engine
+  // writes the pixels either way).
+  TextureStatus CaptureInto(Engine& engine, ImageTexture& target, RgbaColour background);
+
+  // Single draws onto the canvas as it stands, for a caller composing its own picture after Render.
+  void DrawLabel(const RichTextLabel& label);
+  void DrawGraphic(const UiGraphic& graphic);
+
+  const PixelCanvas& canvas() const { return canvas_; }
+  GlyphCache& glyphs() { return glyphs_; }
+
+ private:
+  // A point of an object's space on the screen: TransformPoint is affine, so three images of the axes
+  // stand for it.
+  struct Placement {
+    Vector2D origin;
+    Vector2D xAxis;
+    Vector2D yAxis;
+    Vector2D zAxis;
+    Vector2D Apply(const Vector3D& p) const {
+      return {origin.x + xAxis.x * p.x + yAxis.x * p.y + zAxis.x * p.z,
+              origin.y + xAxis.y * p.x + yAxis.y * p.y + zAxis.y * p.z};
+    }
+  };
+  static Placement PlacementOf(const SceneObject& object);
+
+  void DrawTree(SceneObject& object);
+
+  PixelCanvas canvas_;
+  GlyphCache glyphs_;
+  // The drawable components of the object being drawn; done with before its children are visited.
+  std::vector<UiBehaviour*> components_;
+};
+
+// One capture of the engine's current screen with a renderer of its own (its glyph rasters are made
+// afresh); a caller that captures often keeps a Renderer instead.
+TextureResult<std::shared_ptr<ImageTexture>> CaptureScreen(Engine& engine, std::int32_t width,
+                                                           std::int32_t height, RgbaColour background);
+
+}  // namespace quillora

@@ -1,0 +1,376 @@
+#include "engine/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/image_codec.h"
+#include "engine/text/font_library.h"
+#include "platform/image_texture.h"
+#include "platform/rect_layout.h"
+#include "platform/rich_text_label.h"
+#include "platform/scene_object.h"
+#include "platform/texture_view.h"
+#include "platform/ui_graphic.h"
+#include "support/alloc_counter.h"
+
+namespace quillora {
+namespace {
+
+constexpr std::int32_t kWidth = 400;
+constexpr std::int32_t kHeight = 300;
+constexpr RgbaColour kBlack = RgbaColour::Black();
+const RgbaColour32 kBackground(0, 0, 0, 255);
+
+// A box in screen pixels; `right` and `top` exclusive for pixel boxes.
+struct Box {
+  float left = std::numeric_limits<float>::max();
+  float bottom = std::numeric_limits<float>::max();
+  float right = -std::numeric_limits<float>::max();
+  float top = -std::numeric_limits<float>::max();
+
+  bool empty() const { return right < left; }
+  void Add(float x, float y) {
+    left = std::min(left, x);
+    bottom = std::min(bottom, y);
+    right = std::max(right, x);
+    top = std::max(top, y);
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "[" << b.left << ", " << b.bottom << " .. " << b.right << ", " << b.top << "]";
+}
+
+// Pixels of the capture whose red channel rises above `threshold` over the black background.
+Box InkOf(const ImageTexture& texture, int threshold = 24) {
+  const auto pixels = texture.GetPixels32().value();
+  Box box;
+  for (int y = 0; y < texture.height(); ++y) {
+    for (int x = 0; x < texture.width(); ++x) {
+      if (pixels[static_cast<std::size_t>(y * texture.width() + x)].r <= threshold) continue;
+      box.Add(static_cast<float>(x), static_cast<float>(y));
+      box.Add(static_cast<float>(x + 1), static_cast<float>(y + 1));
+    }
+  }
+  return box;
+}
+
+// Pixels that differ from the background at all, outside `allowed` grown by `slack`.
+int StrayPixels(const ImageTexture& texture, const Box& allowed, float slack) {
+  const auto pixels = texture.GetPixels32().value();
+  int stray = 0;
+  for (int y = 0; y < texture.height(); ++y) {
+    for (int x = 0; x < texture.width(); ++x) {
+      const bool inside = x + 1 > allowed.left - slack && x < allowed.right + slack &&
+                          y + 1 > allowed.bottom - slack && y < allowed.top + slack;
+      if (!inside && pixels[static_cast<std::size_t>(y * texture.width() + x)] != kBackground) ++stray;
+    }
+  }
+  return stray;
+}
+
+RgbaColour32 PixelAt(const ImageTexture& texture, float x, float y) {
+  return texture.GetPixels32()
+      .value()[static_cast<std::size_t>(static_cast<int>(y) * texture.width() + static_cast<int>(x))];
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  RichTextLabel& AddLabel(const char* name, const char* text, float size, Vector3D position,
+                          SceneObject* parent = nullptr) {
+    SceneObject& object = parent != nullptr ? parent->CreateChild(name) : engine.screen().CreateObject(name);
+    object.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {300.0f, 150.0f}); });
+    object.transform().localPosition = position;
+    return object.AddComponent<RichTextLabel>([&](RichTextLabel& l) {
+      l.SetText(text);
+      l.SetFontSize(size);
+      l.SetAlignment(TextAlignment::Centre);
+    });
+  }
+
+  // Where the label's quads lie on the screen.
+  static Box QuadsOf(const RichTextLabel& label) {
+    Box box;
+    for (const TextSubMesh& sub : label.textGeometry().subMeshes) {
+      for (const Vector3D& p : sub.mesh.positions) {
+        const Vector3D s = label.sceneObject().TransformPoint(p);
+        box.Add(s.x, s.y);
+      }
+    }
+    return box;
+  }
+
+  std::shared_ptr<ImageTexture> Capture() {
+    auto result = renderer.Capture(engine, kWidth, kHeight, kBlack);
+    EXPECT_TRUE(result) << result.error().message;
+    return result.value();
+  }
+
+  static void ExpectInkOnQuads(const ImageTexture& shot, const Box& quads) {
+    const Box ink = InkOf(shot);
+    ASSERT_FALSE(ink.empty()) << "nothing drawn";
+    EXPECT_NEAR(ink.left, quads.left, 1.5f);
+    EXPECT_NEAR(ink.right, quads.right, 1.5f);
+    EXPECT_NEAR(ink.bottom, quads.bottom, 1.5f);
+    EXPECT_NEAR(ink.top, quads.top, 1.5f);
+    EXPECT_EQ(StrayPixels(shot, quads, 1.0f), 0) << "ink outside the quads " << quads;
+  }
+
+  Engine engine{{std::make_shared<ManualFrameClock>()}};
+  Renderer renderer;
+};
+
+struct Placement {
+  const char* name;
+  Vector3D position;
+  float degrees;      // about z
+  float parentScale;  // a parent scaled uniformly, as a canvas scales its tree
+};
+
+std::ostream& operator<<(std::ostream& os, const Placement& p) {
+  return os << p.name;
+}
+
+class LabelPlacementTest : public RendererTest, public ::testing::WithParamInterface<Placement> {};
+
+// "I" in DejaVu Sans is a plain bar that fills its glyph box, so its ink must cover exactly where its
+// quad lies on the screen, however the label's object is moved, turned or scaled.
+TEST_P(LabelPlacementTest, InkCoversTheQuadAndNothingElse) {
+  const Placement& p = GetParam();
+  SceneObject& parent = engine.screen().CreateObject("Parent");
+  parent.transform().localScale = {p.parentScale, p.parentScale, 1.0f};
+  RichTextLabel& label = AddLabel("I", "I", 80.0f, p.position * (1.0f / p.parentScale), &parent);
+  label.sceneObject().transform().localRotation = Rotation3D::Euler(0.0f, 0.0f, p.degrees);
+  engine.RunFrame();
+  ASSERT_EQ(label.textGeometry().subMeshes.at(0).mesh.glyphs.size(), 1u);
+
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  const Box quads = QuadsOf(label);
+  ExpectInkOnQuads(*shot, quads);
+  const Vector2D centre{(quads.left + quads.right) * 0.5f, (quads.bottom + quads.top) * 0.5f};
+  EXPECT_EQ(PixelAt(*shot, centre.x, centre.y), RgbaColour32(255, 255, 255, 255)) << "solid in the middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, LabelPlacementTest,
+    ::testing::Values(Placement{"centred", {200.0f, 150.0f, 0.0f}, 0.0f, 1.0f},
+                      Placement{"moved", {90.0f, 230.0f, 0.0f}, 0.0f, 1.0f},
+                      Placement{"quarter turn", {260.0f, 120.0f, 0.0f}, 90.0f, 1.0f},
+                      Placement{"turned 30 degrees", {200.0f, 150.0f, 0.0f}, 30.0f, 1.0f},
+                      Placement{"parent scaled twice", {200.0f, 150.0f, 0.0f}, 0.0f, 2.0f},
+                      Placement{"parent halved, turned", {150.0f, 100.0f, 0.0f}, -45.0f, 0.5f}));
+
+struct Hiding {
+  const char* name;
+  void (*hide)(RichTextLabel& label, SceneObject& parent);
+};
+
+std::ostream& operator<<(std::ostream& os, const Hiding& h) {
+  return os << h.name;
+}
+
+class HiddenLabelTest : public RendererTest, public ::testing::WithParamInterface<Hiding> {};
+
+TEST_P(HiddenLabelTest, DrawsNothing) {
+  SceneObject& parent = engine.screen().CreateObject("Panel");
+  RichTextLabel& shown = AddLabel("Shown", "H", 60.0f, {100.0f, 150.0f, 0.0f});
+  RichTextLabel& hidden = AddLabel("Hidden", "I", 60.0f, {300.0f, 150.0f, 0.0f}, &parent);
+  engine.RunFrame();
+  ASSERT_FALSE(hidden.textGeometry().subMeshes.at(0).mesh.glyphs.empty()) << "laid out before it is hidden";
+
+  GetParam().hide(hidden, parent);
+  ExpectInkOnQuads(*Capture(), QuadsOf(shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HiddenLabelTest,
+    ::testing::Values(
+        Hiding{"object inactive",
+               [](RichTextLabel& l, SceneObject&) { l.sceneObject().SetObjectActive(false); }},
+        Hiding{"parent inactive", [](RichTextLabel&, SceneObject& p) { p.SetObjectActive(false); }},
+        Hiding{"label switched off", [](RichTextLabel& l, SceneObject&) { l.SetEnabled(false); }},
+        Hiding{"label destroyed this frame", [](RichTextLabel& l, SceneObject&) { DestroyComponent(l); }},
+        Hiding{"object destroyed this frame",
+               [](RichTextLabel& l, SceneObject&) { DestroyObject(l.sceneObject()); }}));
+
+TEST_F(RendererTest, GlyphsFollowTheirDeformedQuads) {
+  RichTextLabel& label = AddLabel("Label", "I", 80.0f, {150.0f, 150.0f, 0.0f});
+  engine.RunFrame();
+  // An effect moves the quad 100 pixels right and leans its top 30 pixels further.
+  std::vector<Vector3D> moved = label.textGeometry().subMeshes[0].positions;
+  for (std::size_t i = 0; i < moved.size(); ++i) moved[i].x += (i == 1 || i == 2) ? 130.0f : 100.0f;
+  label.SetMeshPositions(0, moved);
+
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  const Box quads = QuadsOf(label);
+  ExpectInkOnQuads(*shot, quads);
+  // The bar leans: its ink starts further right near the top than near the bottom.
+  const auto firstInk = [&](float y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (PixelAt(*shot, static_cast<float>(x), y).r > 128) return x;
+    }
+    return -1;
+  };
+  EXPECT_NEAR(firstInk(quads.top - 3.0f) - firstInk(quads.bottom + 3.0f),
+              30.0f * (quads.top - quads.bottom - 6.0f) / (quads.top - quads.bottom), 2.0f);
+}
+
+TEST_F(RendererTest, VertexColoursTintTheGlyphCornerByCorner) {
+  RichTextLabel& label = AddLabel("Label", "H", 100.0f, {200.0f, 150.0f, 0.0f});
+  const RgbaColour red{1, 0, 0, 1};
+  const RgbaColour blue{0, 0, 1, 1};
+  label.SetCornerColours({red, red, blue, blue});  // bottom-left, top-left, top-right, bottom-right
+  engine.RunFrame();
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  const Box quads = QuadsOf(label);
+  const float middle = (quads.bottom + quads.top) * 0.5f;
+  // Inside the left and right stems of the H.
+  const RgbaColour32 left = PixelAt(*shot, quads.left + 4.0f, middle);
+  const RgbaColour32 right = PixelAt(*shot, quads.right - 4.0f, middle);
+  EXPECT_GT(left.r, 200);
+  EXPECT_LT(left.b, 50);
+  EXPECT_GT(right.b, 200);
+  EXPECT_LT(right.r, 50);
+}
+
+TEST_F(RendererTest, SyntheticItalicLeansTheGlyphWithItsQuad) {
+  const auto file = engine.fonts().FindShipped("DejaVu Sans", FontStyle::Normal, true);
+  ASSERT_TRUE(file.has_value());
+  FontLoadResult single = engine.fonts().LoadFile(file->path);
+  ASSERT_TRUE(single) << single.error->message;
+  RichTextLabel& label = AddLabel("Label", "I", 100.0f, {200.0f, 150.0f, 0.0f});
+  label.SetFont(single.font);
+  label.SetFontStyle(FontStyle::Italic);
+  engine.RunFrame();
+  ASSERT_TRUE(label.textGeometry().subMeshes[0].material.syntheticItalic);
+
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  ExpectInkOnQuads(*shot, QuadsOf(label));
+}
+
+TEST_F(RendererTest, ALabelWhoseFontChangedSinceItsLayoutWaitsForTheNextLayout) {
+  const auto file = engine.fonts().FindShipped("DejaVu Sans Mono", FontStyle::Normal, true);
+  ASSERT_TRUE(file.has_value());
+  RichTextLabel& label = AddLabel("Label", "I", 80.0f, {200.0f, 150.0f, 0.0f});
+  label.SetFont(engine.fonts().LoadFile(file->path).font);
+  engine.RunFrame();
+  // The label held the only reference to its font: the old font is gone while the geometry names it.
+  label.SetFont(engine.defaultFont());
+  EXPECT_TRUE(InkOf(*Capture()).empty());
+  engine.RunFrame();
+  ExpectInkOnQuads(*Capture(), QuadsOf(label));
+}
+
+TEST_F(RendererTest, GraphicsAndLabelsDrawInTreeOrderWithTheirTextures) {
+  // `area` in the parent's rectangle; a root has none, so its object is placed directly.
+  const auto addGraphic = [](SceneObject& object, Rectangle2D area) -> SceneObject& {
+    object.AddComponent<RectLayout>([&](RectLayout& r) {
+      r.SetPivot({0.0f, 0.0f});
+      r.SetFixedSize({0.0f, 0.0f}, area.size());
+      r.SetAnchoredPosition(area.min());
+    });
+    if (object.parent() == nullptr) object.transform().localPosition = {area.x, area.y, 0.0f};
+    return object;
+  };
+  SceneObject& back = addGraphic(engine.screen().CreateObject("Back"), {50, 50, 200, 200});
+  back.AddComponent<UiGraphic>([](UiGraphic& g) { g.SetColour({1, 0, 0, 1}); });
+  // A child draws after its parent, over it; its texture is tinted by the graphic's colour.
+  SceneObject& front = addGraphic(back.CreateChild("Front"), {100, 100, 200, 100});
+  auto texture = std::make_shared<ImageTexture>(2, 1);
+  texture->SetPixels32(std::vector<RgbaColour32>{{0, 255, 0, 255}, {0, 0, 255, 255}});
+  texture->SetWrapMode(TextureWrapMode::Clamp);
+  front.AddComponent<TextureView>([&](TextureView& v) {
+    v.SetTexture(texture);
+    v.SetColour({1, 1, 1, 0.5f});
+  });
+  RichTextLabel& label = AddLabel("Label", "I", 60.0f, {60.0f, 60.0f, 0.0f}, &front);
+  engine.RunFrame();
+
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  EXPECT_EQ(PixelAt(*shot, 60, 60), RgbaColour32(255, 0, 0, 255)) << "back alone";
+  EXPECT_EQ(PixelAt(*shot, 20, 20), kBackground) << "outside everything";
+  const RgbaColour32 overLeft = PixelAt(*shot, 160, 190);  // over the back, left half of the texture
+  EXPECT_NEAR(overLeft.r, 128, 2);
+  EXPECT_NEAR(overLeft.g, 128, 2);
+  EXPECT_EQ(overLeft.b, 0);
+  const RgbaColour32 overRight = PixelAt(*shot, 340, 200);  // right of the back, right half of the texture
+  EXPECT_EQ(overRight.r, 0);
+  EXPECT_EQ(overRight.g, 0);
+  EXPECT_NEAR(overRight.b, 128, 2);
+  const Box quads = QuadsOf(label);
+  EXPECT_EQ(PixelAt(*shot, (quads.left + quads.right) * 0.5f, (quads.bottom + quads.top) * 0.5f),
+            RgbaColour32(255, 255, 255, 255))
+      << "the label, last in the tree, on top";
+}
+
+TEST_F(RendererTest, CaptureIsAReadableTextureThatEncodesAsPng) {
+  AddLabel("Label", "H", 60.0f, {200.0f, 150.0f, 0.0f});
+  engine.RunFrame();
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width(), kWidth);
+  EXPECT_EQ(shot->height(), kHeight);
+  EXPECT_TRUE(shot->isReadable());
+  EXPECT_EQ(shot->name(), "Screen capture");
+  EXPECT_EQ(shot->updateCount(), 1u);
+  const auto png = EncodePng(*shot);
+  ASSERT_TRUE(png) << png.error().message;
+  ImageTexture decoded;
+  ASSERT_TRUE(DecodeImage(png.value(), "capture", decoded));
+  EXPECT_TRUE(std::equal(decoded.GetPixels32()->begin(), decoded.GetPixels32()->end(),
+                         shot->GetPixels32()->begin(), shot->GetPixels32()->end()));
+
+  const auto once = CaptureScreen(engine, kWidth, kHeight, kBlack);
+  ASSERT_TRUE(once);
+  EXPECT_TRUE(std::equal(once.value()->GetPixels32()->begin(), once.value()->GetPixels32()->end(),
+                         shot->GetPixels32()->begin(), shot->GetPixels32()->end()))
+      << "a one-off capture draws the same";
+}
+
+TEST_F(RendererTest, SizesOutsideTheTextureLimitsAreRefusedWithTheirNumbers) {
+  struct Size {
+    std::int32_t width;
+    std::int32_t height;
+  };
+  for (const Size s : {Size{0, 10}, Size{10, -3}, Size{ImageTexture::kMaxSide + 1, 10},
+                       Size{ImageTexture::kMaxSide, ImageTexture::kMaxSide}}) {
+    const auto result = renderer.Capture(engine, s.width, s.height, kBlack);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.failedBecause(TextureErrorKind::InvalidArgument));
+    EXPECT_NE(result.error().message.find(std::to_string(s.width) + " x " + std::to_string(s.height)),
+              std::string::npos)
+        << result.error().message;
+  }
+}
+
+TEST_F(RendererTest, AWarmCaptureIntoTheSameTextureAllocatesNothing) {
+  RichTextLabel& label = AddLabel("Label", "Quillora", 48.0f, {200.0f, 150.0f, 0.0f});
+  label.SetFontStyle(FontStyle::BoldItalic);
+  SceneObject& panel = engine.screen().CreateObject("Panel");
+  panel.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {100.0f, 100.0f}); });
+  panel.transform().localPosition = {60.0f, 60.0f, 0.0f};
+  panel.AddComponent<UiGraphic>();
+  engine.RunFrame();
+  ImageTexture target(kWidth, kHeight);
+  target.SetReadable(false);
+  ASSERT_TRUE(renderer.CaptureInto(engine, target, kBlack));
+
+  testing::AllocationCounter allocations;
+  ASSERT_TRUE(renderer.CaptureInto(engine, target, kBlack));
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_FALSE(target.isReadable()) << "its flag is kept";
+  EXPECT_EQ(target.updateCount(), 2u);
+  target.SetReadable(true);
+  EXPECT_FALSE(InkOf(target).empty());
+}
+
+}  // namespace
+}  // namespace quillora
