@@ -59,6 +59,7 @@ void RichTextLabel::Regenerate() {
   input.outlineColour = outlineColour_;
   input.outlineWidth = outlineWidth_;
   layout_->Run(input, geometry_);
+  laidOutFont_ = font_;
   ++layoutCount_;
   ++meshUpdateCount_;
 

@@ -120,6 +120,8 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   bool wordWrap_ = true;
   Vector4D margins_{};
 
+  // The font the current geometry was laid out with, kept alive for as long as the geometry names it.
+  std::shared_ptr<Font> laidOutFont_;
   bool layoutDirty_ = true;
   std::unique_ptr<TextLayout> layout_;
   TextGeometry geometry_;

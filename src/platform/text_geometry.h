@@ -9,6 +9,7 @@
 namespace quillora {
 
 class Font;
+class FontFace;
 
 // Style flags of a rich-text label. A family without a bold or italic face gets it synthesised.
 enum class FontStyle : std::uint8_t { Normal = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
@@ -69,6 +70,8 @@ struct TextBounds {
 // for (stored for the renderer; the quads do not change with it).
 struct TextMaterial {
   const Font* font = nullptr;
+  // The face of `font` the glyphs come from (the style's own face, or the regular one it fell back to).
+  FontFace* face = nullptr;
   FontStyle style = FontStyle::Normal;
   // The face lacks the asked-for weight or slant, so the renderer emboldens (FT_Outline_Embolden) or
   // shears the outlines; the quads already account for it.

@@ -20,18 +20,6 @@ float Length(Vector2D v) {
   return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-// The face a sub-mesh was laid out with. The material names the font, its style and what is synthesised;
-// the face the font selects for that style is the one, unless the layout fell back to the regular face
-// (the selected one lacked the character), which shows as synthesis the selection would not ask for.
-FontFace& FaceOf(const TextMaterial& material) {
-  const Font::Selection selection = material.font->Select(material.style);
-  if (selection.syntheticBold == material.syntheticBold &&
-      selection.syntheticItalic == material.syntheticItalic) {
-    return *selection.face;
-  }
-  return material.font->regularFace();
-}
-
 bool ValidSize(std::int32_t width, std::int32_t height) {
   const bool sides =
       width >= 1 && width <= ImageTexture::kMaxSide && height >= 1 && height <= ImageTexture::kMaxSide;
@@ -83,10 +71,6 @@ void Renderer::DrawLabel(const RichTextLabel& label) {
   if (!label.alive() || !label.attached() || !label.IsActive()) return;
   const TextGeometry& geometry = label.textGeometry();
   if (geometry.subMeshes.empty()) return;
-  // After a font change and before the next layout the geometry still names the old font, which may be
-  // gone; the label draws again once it is laid out with the new one. Fallback fonts live as long as the
-  // engine's font library.
-  if (geometry.subMeshes[0].material.font != label.font().get()) return;
 
   const Placement place = PlacementOf(label.sceneObject());
   // Glyphs are rendered at the size they take on the screen, not in the label's units.
@@ -94,8 +78,8 @@ void Renderer::DrawLabel(const RichTextLabel& label) {
 
   for (const TextSubMesh& sub : geometry.subMeshes) {
     const TextMaterial& material = sub.material;
-    if (material.font == nullptr) continue;
-    FontFace& face = FaceOf(material);
+    if (material.font == nullptr || material.face == nullptr) continue;
+    FontFace& face = *material.face;
     const TextMeshData& mesh = sub.mesh;
     const std::size_t count = std::min({mesh.positions.size(), mesh.colours.size(), mesh.uv0.size()});
     std::size_t lastQuad = static_cast<std::size_t>(-1);

@@ -340,9 +340,13 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
   for (std::size_t k = 0; k < slots_.size(); ++k) {
     TextSubMesh& sub = out.subMeshes[k];
     ClearSubMesh(sub);
-    sub.material = TextMaterial{slots_[k].font,          input.style,
-                                slots_[k].syntheticBold, slots_[k].syntheticItalic,
-                                input.outlineColour,     Finite(input.outlineWidth)};
+    sub.material = TextMaterial{slots_[k].font,
+                                slots_[k].face,
+                                input.style,
+                                slots_[k].syntheticBold,
+                                slots_[k].syntheticItalic,
+                                input.outlineColour,
+                                Finite(input.outlineWidth)};
   }
 
   const std::array<RgbaColour32, 4> colours = {

@@ -256,15 +256,17 @@ TEST_F(RendererTest, SyntheticItalicLeansTheGlyphWithItsQuad) {
   ExpectInkOnQuads(*shot, QuadsOf(label));
 }
 
-TEST_F(RendererTest, ALabelWhoseFontChangedSinceItsLayoutWaitsForTheNextLayout) {
+TEST_F(RendererTest, ALabelWhoseFontChangedSinceItsLayoutDrawsItsLastLayoutUntilTheNext) {
   const auto file = engine.fonts().FindShipped("DejaVu Sans Mono", FontStyle::Normal, true);
   ASSERT_TRUE(file.has_value());
   RichTextLabel& label = AddLabel("Label", "I", 80.0f, {200.0f, 150.0f, 0.0f});
   label.SetFont(engine.fonts().LoadFile(file->path).font);
   engine.RunFrame();
-  // The label held the only reference to its font: the old font is gone while the geometry names it.
+  // The label held the only reference to the old font; its geometry still names it until the next layout,
+  // so the label keeps it alive and draws the old layout meanwhile.
+  const auto oldQuads = QuadsOf(label);
   label.SetFont(engine.defaultFont());
-  EXPECT_TRUE(InkOf(*Capture()).empty());
+  ExpectInkOnQuads(*Capture(), oldQuads);
   engine.RunFrame();
   ExpectInkOnQuads(*Capture(), QuadsOf(label));
 }
