@@ -6,10 +6,16 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/image_codec.h"
+#include "engine/render/renderer.h"
 #include "platform/log.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
@@ -40,8 +46,10 @@ class Announcer final : public ScriptComponent {
   int frames_ = 0;
 };
 
-RichTextLabel& AddLabel(Screen& screen, const char* name, const std::string& text, float height) {
+RichTextLabel& AddLabel(Screen& screen, const char* name, const std::string& text, float height,
+                        Vector2D at) {
   SceneObject& object = screen.CreateObject(name);
+  object.transform().localPosition = {at.x, at.y, 0.0f};
   object.AddComponent<RectLayout>([&](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {800.0f, height}); });
   return object.AddComponent<RichTextLabel>([&](RichTextLabel& l) {
     l.SetText(text);
@@ -63,27 +71,76 @@ void PrintLetters(const RichTextLabel& label) {
   }
 }
 
-// One text, three effects, each on its own label.
-void RunTextEffects(const std::string& text) {
+// Writes the bytes beside `path` first and moves them into place, so that a failed write never leaves a
+// half-written picture under the name.
+bool WriteFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::error_code error;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  std::filesystem::path partial = path;
+  partial += ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      LogError(fmt::format("Cannot write '{}': the disk may be full or the folder not writable.",
+                           partial.string()));
+      std::filesystem::remove(partial, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    LogError(fmt::format("Cannot move '{}' to '{}': {}.", partial.string(), path.string(), error.message()));
+    std::filesystem::remove(partial, error);
+    return false;
+  }
+  return true;
+}
+
+// One text, three effects, each on its own label; printed, and drawn into a PNG when `picture` is named.
+void RunTextEffects(const std::string& text, const std::filesystem::path& picture) {
   Engine engine;
   Screen& screen = engine.screen();
   // One line high for the circle, so that the letters' bottoms sit near the label's y = 0 and end on
   // the circle itself.
-  RichTextLabel& circled = AddLabel(screen, "Around a circle of radius 100", text, 44.0f);
+  RichTextLabel& circled = AddLabel(screen, "Around a circle of radius 100", text, 44.0f, {230.0f, 300.0f});
   circled.sceneObject().AddComponent<Dralune::CircularTextWarp>([](Dralune::CircularTextWarp& c) {
     c.LoadStoredValues({false, 0.0f, 100.0f});
   });
-  RichTextLabel& inclined = AddLabel(screen, "Magnified, waved and arched", text, 200.0f);
-  inclined.sceneObject().AddComponent<InclinationText>(
-      [](InclinationText& t) { t.magnificationAmount = 1.5f; });
-  RichTextLabel& arched = AddLabel(screen, "Arch-shaped", text, 44.0f);
+  RichTextLabel& inclined = AddLabel(screen, "Magnified, waved and arched", text, 200.0f, {720.0f, 480.0f});
+  inclined.sceneObject().AddComponent<InclinationText>([](InclinationText& t) {
+    t.magnificationAmount = 1.4f;
+    t.magnificationRadius = 300.0f;
+    t.curveIntensity = 60.0f;
+    t.maxRotationAngle = 20.0f;
+    t.Magnitute = 8.0f;
+  });
+  RichTextLabel& arched = AddLabel(screen, "Arch-shaped", text, 44.0f, {720.0f, 160.0f});
   screen.CreateObject("Arch").AddComponent<TattooEffectUp>([&](TattooEffectUp& t) {
     t.textComponent = &arched;
-    t.Curve = 1.0f;
-    t.Curve2 = 1.0f;
+    t.Curve = 2.0f;
+    t.Curve2 = 1.5f;
   });
+  inclined.SetCornerColours({RgbaColour{0.9f, 0.2f, 0.3f, 1.0f}, RgbaColour{0.3f, 0.2f, 0.9f, 1.0f},
+                             RgbaColour{0.9f, 0.5f, 0.1f, 1.0f}, RgbaColour{0.2f, 0.6f, 0.3f, 1.0f}});
+  circled.SetColour({0.1f, 0.4f, 0.2f, 1.0f});
+  arched.SetColour({0.2f, 0.2f, 0.3f, 1.0f});
   engine.RunFrames(2);
   for (const RichTextLabel* label : {&circled, &inclined, &arched}) PrintLetters(*label);
+  if (picture.empty()) return;
+
+  Renderer renderer;
+  auto shot = renderer.Capture(engine, 1080, 640, RgbaColour{0.97f, 0.96f, 0.92f, 1.0f});
+  if (!shot) {
+    LogError(shot.error().message);
+    return;
+  }
+  auto png = EncodePng(*shot.value());
+  if (!png) {
+    LogError(png.error().message);
+    return;
+  }
+  if (WriteFileWhole(picture, *png)) LogInfo(fmt::format("drew the warped text into '{}'", picture.string()));
 }
 
 }  // namespace
@@ -93,10 +150,12 @@ int main(int argc, char** argv) {
   int frames = 5;
   int threads = 4;
   std::string text = "Quillora";
+  std::string picture = "out/quillora-effects.png";
   cli.add_option("--frames", frames, "Frames to run on each screen")->check(CLI::Range(1, 100000));
   cli.add_option("--threads", threads, "Worker threads that post to the main thread")
       ->check(CLI::Range(0, 64));
   cli.add_option("--text", text, "Text to warp");
+  cli.add_option("--picture", picture, "PNG file to draw the warped text into; empty for none");
   CLI11_PARSE(cli, argc, argv);
 
   Engine engine;
@@ -134,6 +193,6 @@ int main(int argc, char** argv) {
   engine.LoadScreen("No such screen");
   engine.RunFrame();
 
-  RunTextEffects(text);
+  RunTextEffects(text, picture);
   return 0;
 }
