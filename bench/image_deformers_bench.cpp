@@ -1,0 +1,86 @@
+// Cost of one mesh rewrite by each image deformer on grids of 10 x 10, 100 x 100 and 200 x 200 cells
+// (600, 60,000 and 240,000 stream vertices). Each iteration restores the grid into the builder first, as
+// a graphic refills it before its modifiers run; BM_RestoreGrid measures that copy alone so the
+// deformers' own share can be read off.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "image_deformation/lens_deformer_ui.h"
+#include "image_deformation/noise_deformer_ui.h"
+#include "image_deformation/ripple_deformer_ui.h"
+#include "image_deformation/twirl_deformer_ui.h"
+#include "image_deformation/wave_deformer_ui.h"
+#include "platform/mesh_builder.h"
+#include "platform/scene_object.h"
+
+namespace quillora {
+namespace {
+
+// A grid of cells by cells over (-150, -150) to (150, 150), laid out as the grid image lays out its own:
+// the lens and ripple circles (radius 100) cover about a third of it.
+MeshBuilder Grid(std::int64_t cells) {
+  MeshBuilder grid;
+  const auto c = static_cast<std::uint32_t>(cells);
+  const float step = 300.0f / static_cast<float>(cells);
+  for (std::uint32_t i = 0; i <= c; ++i) {
+    for (std::uint32_t k = 0; k <= c; ++k) {
+      grid.AddVertex(
+          {-150.0f + step * static_cast<float>(k), -150.0f + step * static_cast<float>(i), 0.0f},
+          {255, 255, 255, 255},
+          {static_cast<float>(k) / static_cast<float>(c), static_cast<float>(i) / static_cast<float>(c)});
+    }
+  }
+  for (std::uint32_t j = 0; j < c; ++j) {
+    for (std::uint32_t k = 0; k < c; ++k) {
+      const std::uint32_t idx = j * (c + 1) + k;
+      grid.AddTriangle(idx, idx + 1, idx + c + 1);
+      grid.AddTriangle(idx + 1, idx + c + 1, idx + c + 2);
+    }
+  }
+  return grid;
+}
+
+void SetStreamVertices(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * 6 * state.range(0) * state.range(0));
+  state.SetLabel("items = stream vertices");
+}
+
+void BM_RestoreGrid(benchmark::State& state) {
+  const MeshBuilder grid = Grid(state.range(0));
+  MeshBuilder work = grid;
+  for (auto _ : state) {
+    work = grid;
+    benchmark::DoNotOptimize(work.vertices().data());
+  }
+  SetStreamVertices(state);
+}
+
+template <class Deformer>
+void BM_Rewrite(benchmark::State& state) {
+  Engine engine;
+  Deformer& deformer = engine.screen().CreateObject("deformed").AddComponent<Deformer>();
+  const MeshBuilder grid = Grid(state.range(0));
+  MeshBuilder work = grid;
+  deformer.ModifyMesh(work);  // warms the pooled list and the builder's storage
+  for (auto _ : state) {
+    work = grid;
+    deformer.ModifyMesh(work);
+    benchmark::DoNotOptimize(work.vertices().data());
+  }
+  SetStreamVertices(state);
+}
+
+void Grids(benchmark::internal::Benchmark* b) {
+  b->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_RestoreGrid)->Apply(Grids);
+BENCHMARK_TEMPLATE(BM_Rewrite, LensDeformerUI)->Apply(Grids);
+BENCHMARK_TEMPLATE(BM_Rewrite, NoiseDeformerUI)->Apply(Grids);
+BENCHMARK_TEMPLATE(BM_Rewrite, RippleDeformerUI)->Apply(Grids);
+BENCHMARK_TEMPLATE(BM_Rewrite, TwirlDeformerUI)->Apply(Grids);
+BENCHMARK_TEMPLATE(BM_Rewrite, WaveDeformerUI)->Apply(Grids);
+
+}  // namespace
+}  // namespace quillora
