@@ -16,10 +16,15 @@
 #include "engine/engine.h"
 #include "engine/image_codec.h"
 #include "engine/render/renderer.h"
+#include "image_deformation/deformable_image.h"
+#include "image_deformation/ripple_deformer_ui.h"
+#include "image_deformation/twirl_deformer_ui.h"
+#include "platform/image_texture.h"
 #include "platform/log.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
+#include "platform/sprite.h"
 #include "text_effects/circular_text_warp.h"
 #include "text_effects/inclination_text.h"
 #include "text_effects/tattoo_effect_up.h"
@@ -97,10 +102,46 @@ bool WriteFileWhole(const std::filesystem::path& path, const std::vector<std::ui
   return true;
 }
 
-// One text, three effects, each on its own label; printed, and drawn into a PNG when `picture` is named.
+// A checkerboard drawn as a 24 x 24 grid, twirled by 1.5 radians at its centre and rippled.
+void AddDeformedPicture(Screen& screen, std::shared_ptr<Sprite>& keep) {
+  auto texture = std::make_shared<ImageTexture>(64, 64, "Checkerboard");
+  for (std::int32_t y = 0; y < 64; ++y) {
+    for (std::int32_t x = 0; x < 64; ++x) {
+      const bool dark = ((x / 8) + (y / 8)) % 2 == 0;
+      texture->SetPixel32(x, y, dark ? RgbaColour32{40, 60, 120, 255} : RgbaColour32{235, 200, 90, 255});
+    }
+  }
+  texture->Apply();
+  auto sprite = Sprite::FromTexture(texture);
+  if (!sprite) {
+    LogError(sprite.error().message);
+    return;
+  }
+  keep = sprite.value();  // the screen keeps its sprites; the image only refers to them
+  SceneObject& object = screen.CreateObject("Twirled and rippled picture");
+  object.transform().localPosition = {230.0f, 150.0f, 0.0f};
+  object.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {220.0f, 220.0f}); });
+  object.AddComponent<DeformableImage>([&](DeformableImage& image) {
+    image.sprite(keep.get());
+    image.xDivisions(24);
+    image.yDivisions(24);
+  });
+  object.AddComponent<TwirlDeformerUI>([](TwirlDeformerUI& twirl) {
+    twirl.LoadStoredValues({.m_twirlRadius = 100.0f, .m_twirlAngle = 15.0f});
+  });
+  object.AddComponent<RippleDeformerUI>([](RippleDeformerUI& ripple) {
+    ripple.LoadStoredValues(
+        {.m_rippleAmplitude = 4.0f, .m_rippleFrequency = 0.15f, .m_rippleRadius = 110.0f});
+  });
+}
+
+// One text, three effects, each on its own label, and a deformed picture; printed, and drawn into a PNG
+// when `picture` is named.
 void RunTextEffects(const std::string& text, const std::filesystem::path& picture) {
   Engine engine;
   Screen& screen = engine.screen();
+  std::shared_ptr<Sprite> checkerboard;
+  AddDeformedPicture(screen, checkerboard);
   // One line high for the circle, so that the letters' bottoms sit near the label's y = 0 and end on
   // the circle itself.
   RichTextLabel& circled = AddLabel(screen, "Around a circle of radius 100", text, 44.0f, {230.0f, 300.0f});
