@@ -10,7 +10,20 @@ namespace quillora {
 Engine::Engine(EngineOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_shared<SteadyFrameClock>()),
       startSeconds_(clock_->Seconds()),
-      screen_(std::make_unique<Screen>(*this)) {}
+      screen_(std::make_unique<Screen>(*this)) {
+  UseAbsentDeviceServices(options);
+  calendar_ = std::move(options.calendar);
+  application_ = std::move(options.application);
+  haptics_ = std::move(options.haptics);
+  storeReview_ = std::move(options.storeReview);
+  gallery_ = std::move(options.gallery);
+  alertDialogs_ = std::move(options.alertDialogs);
+  filePicker_ = std::move(options.filePicker);
+  shareSheets_ = std::move(options.shareSheets);
+  notifications_ = std::move(options.notifications);
+  ads_ = options.ads ? std::move(options.ads) : MakeAbsentAdsSdk(dispatcher_);
+  consent_ = options.consent ? std::move(options.consent) : MakeAbsentConsentModule(dispatcher_);
+}
 
 Engine::~Engine() {
   // Components' destruction hooks may still use the engine, so the screen goes first.

@@ -20,9 +20,35 @@ class Font;
 class FontLibrary;
 
 struct EngineOptions {
+  EngineOptions() = default;
+  // Only a clock: what most tests need (Engine engine{{clock}}).
+  EngineOptions(std::shared_ptr<FrameClock> frameClock)  // NOLINT(google-explicit-constructor)
+      : clock(std::move(frameClock)) {}
+
   // Defaults to the steady clock of the machine.
   std::shared_ptr<FrameClock> clock;
+  // Device services; each one left empty is absent: it answers every request with an error.
+  std::shared_ptr<Calendar> calendar;
+  std::shared_ptr<Application> application;
+  std::shared_ptr<Haptics> haptics;
+  std::shared_ptr<StoreReviewPrompt> storeReview;
+  std::shared_ptr<PhotoGallery> gallery;
+  std::shared_ptr<AlertDialogs> alertDialogs;
+  std::shared_ptr<FilePicker> filePicker;
+  std::shared_ptr<ShareSheets> shareSheets;
+  std::shared_ptr<LocalNotifications> notifications;
+  // The ads SDK and its consent module; left empty, absent ones (absent_ads.cpp) answer every request
+  // with an error.
+  std::shared_ptr<AdsSdk> ads{};
+  std::shared_ptr<ConsentModule> consent{};
 };
+
+// The absent ads SDK and consent module; they answer through `dispatcher`, as they have no thread.
+std::shared_ptr<AdsSdk> MakeAbsentAdsSdk(MainThreadDispatcher& dispatcher);
+std::shared_ptr<ConsentModule> MakeAbsentConsentModule(MainThreadDispatcher& dispatcher);
+
+// Fills every device service left empty with the absent one (absent_device_services.cpp).
+void UseAbsentDeviceServices(EngineOptions& options);
 
 // Builds the objects and components of a screen.
 using ScreenBuilder = std::function<void(Screen&)>;
@@ -70,6 +96,17 @@ class Engine final : public EngineContext {
   void LoadScreen(std::string_view name) override;
   MainThreadDispatcher& mainThread() override { return dispatcher_; }
   TextEvents& textEvents() override { return textEvents_; }
+  Calendar& calendar() override { return *calendar_; }
+  Application& application() override { return *application_; }
+  Haptics& haptics() override { return *haptics_; }
+  StoreReviewPrompt& storeReview() override { return *storeReview_; }
+  PhotoGallery& gallery() override { return *gallery_; }
+  AlertDialogs& alertDialogs() override { return *alertDialogs_; }
+  FilePicker& filePicker() override { return *filePicker_; }
+  ShareSheets& shareSheets() override { return *shareSheets_; }
+  LocalNotifications& notifications() override { return *notifications_; }
+  AdsSdk& ads() override { return *ads_; }
+  ConsentModule& consent() override { return *consent_; }
 
  private:
   void SwitchScreen(const std::string& name);
@@ -91,6 +128,17 @@ class Engine final : public EngineContext {
   std::string currentScreen_;
   std::string pendingScreen_;
   bool screenChangePending_ = false;
+  std::shared_ptr<Calendar> calendar_;
+  std::shared_ptr<Application> application_;
+  std::shared_ptr<Haptics> haptics_;
+  std::shared_ptr<StoreReviewPrompt> storeReview_;
+  std::shared_ptr<PhotoGallery> gallery_;
+  std::shared_ptr<AlertDialogs> alertDialogs_;
+  std::shared_ptr<FilePicker> filePicker_;
+  std::shared_ptr<ShareSheets> shareSheets_;
+  std::shared_ptr<LocalNotifications> notifications_;
+  std::shared_ptr<AdsSdk> ads_;
+  std::shared_ptr<ConsentModule> consent_;
   std::unique_ptr<Screen> screen_;
 };
 

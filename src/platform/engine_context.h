@@ -4,8 +4,19 @@
 
 namespace quillora {
 
+class AdsSdk;
+class AlertDialogs;
+class Application;
+class Calendar;
+class ConsentModule;
+class FilePicker;
+class Haptics;
+class LocalNotifications;
 class MainThreadDispatcher;
+class PhotoGallery;
 class PointerInput;
+class ShareSheets;
+class StoreReviewPrompt;
 class TextEvents;
 
 // What a component may ask of the engine that runs it. Every component reaches the engine's services
@@ -36,6 +47,22 @@ class EngineContext {
 
   // The pointer: its position in screen pixels and, for tests, the scripted input.
   virtual PointerInput& pointer() = 0;
+
+  // Device services. Each answers later, on the main thread, through this dispatcher.
+  virtual Calendar& calendar() = 0;
+  virtual Application& application() = 0;
+  virtual Haptics& haptics() = 0;
+  virtual StoreReviewPrompt& storeReview() = 0;
+  virtual PhotoGallery& gallery() = 0;
+  virtual AlertDialogs& alertDialogs() = 0;
+  virtual FilePicker& filePicker() = 0;
+  virtual ShareSheets& shareSheets() = 0;
+  virtual LocalNotifications& notifications() = 0;
+
+  // The mobile ads SDK and its consent module. Unlike the device services they answer on the SDK's own
+  // thread, not through the dispatcher.
+  virtual AdsSdk& ads() = 0;
+  virtual ConsentModule& consent() = 0;
 };
 
 }  // namespace quillora

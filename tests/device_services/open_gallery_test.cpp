@@ -1,0 +1,148 @@
+#include "device_services/open_gallery.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device_fixture.h"
+#include "engine/image_codec.h"
+#include "platform/canvas.h"
+#include "platform/rect_layout.h"
+#include "platform/scene_object.h"
+#include "platform/texture_view.h"
+
+namespace quillora {
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+class OpenGalleryTest : public testing::DeviceServicesTest {
+ protected:
+  void SetUp() override {
+    SceneObject& canvasObject = engine.screen().CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().CoverScreen({400.0f, 300.0f});
+    SceneObject& tattoo = canvasObject.CreateChild("Tattoo");
+    tattoo.AddComponent<RectLayout>();
+    view = &tattoo.AddComponent<TextureView>();
+    importer = &tattoo.AddComponent<OpenGallery>();
+    fs::create_directories(folder.path() / "pictures");
+  }
+
+  fs::path Picture(const char* name, int width, int height) {
+    ImageTexture texture(width, height);
+    const auto bytes = *EncodePng(texture);
+    const fs::path path = folder.path() / "pictures" / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  TextureView* view = nullptr;
+  OpenGallery* importer = nullptr;
+};
+
+TEST_F(OpenGalleryTest, ShowsTheChosenPictureClampedOnTheViewAndRaisesDone) {
+  gallery->ScriptSelection({Picture("cat.png", 5, 4)});
+  importer->OpenPhoneGallery();
+  EXPECT_TRUE(TakeLog().empty()) << "the gallery answers later";
+  engine.RunFrame();
+  EXPECT_EQ(TakeLog(), Lines{"[info] Selected media content: 1"});
+  EXPECT_FALSE(importer->Done);
+  engine.RunFrame();
+  EXPECT_EQ(TakeLog(), Lines{"[info] Successfully loaded the texture."});
+  ASSERT_NE(view->texture(), nullptr);
+  EXPECT_EQ(view->texture()->width(), 5);
+  EXPECT_EQ(view->texture()->height(), 4);
+  EXPECT_EQ(view->texture()->wrapMode(), TextureWrapMode::Clamp);
+  EXPECT_TRUE(importer->Done);
+}
+
+TEST_F(OpenGalleryTest, ASecondPictureReplacesTheFirstWhichIsNotDestroyed) {
+  gallery->ScriptSelection({Picture("first.png", 2, 2)});
+  gallery->ScriptSelection({Picture("second.png", 3, 3), Picture("third.png", 4, 4)});
+  importer->OpenPhoneGallery();
+  engine.RunFrames(2);
+  std::shared_ptr<ImageTexture> first = view->texture();
+  ASSERT_NE(first, nullptr);
+  Ref<ImageTexture> firstRef = first.get();
+  importer->OpenPhoneGallery();
+  engine.RunFrames(2);
+  EXPECT_EQ(TakeLog(),
+            (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
+                   "[info] Selected media content: 1", "[info] Successfully loaded the texture."}));
+  ASSERT_NE(view->texture(), first);
+  EXPECT_EQ(view->texture()->width(), 3) << "only the first item is loaded";
+  EXPECT_TRUE(IsAlive(firstRef));
+  EXPECT_TRUE(importer->Done);
+}
+
+TEST_F(OpenGalleryTest, OverlappingImportsShowThePictureLoadedLast) {
+  gallery->ScriptSelection({Picture("first.png", 2, 2)});
+  gallery->ScriptSelection({Picture("second.png", 3, 3)});
+  importer->OpenPhoneGallery();
+  importer->OpenPhoneGallery();
+  engine.RunFrames(2);
+  ASSERT_NE(view->texture(), nullptr);
+  EXPECT_EQ(view->texture()->width(), 3);
+  EXPECT_EQ(TakeLog(),
+            (Lines{"[info] Selected media content: 1", "[info] Selected media content: 1",
+                   "[info] Successfully loaded the texture.", "[info] Successfully loaded the texture."}));
+}
+
+class ImportFailures : public OpenGalleryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
+  const bool doneBefore = GetParam();
+  importer->Done = doneBefore;
+  const fs::path broken = folder.path() / "pictures" / "broken.png";
+  std::ofstream(broken) << "not a picture";
+  gallery->ScriptSelectionError(ServiceError("Access to the pictures was refused.", 3));
+  gallery->ScriptSelection({});
+  gallery->ScriptSelection({broken});
+  for (int i = 0; i < 3; ++i) {
+    importer->OpenPhoneGallery();
+    engine.RunFrames(2);
+  }
+  ImageTexture scratch;
+  const std::string loadError = LoadImageFile(broken, scratch).error().message;
+  EXPECT_EQ(
+      TakeLog(),
+      (Lines{"[info] Select image from gallery failed with error. Error: Access to the pictures was refused. "
+             "(code 3)",
+             "[info] Selected media content: 0", "[info] Selected media content: 1",
+             "[info] Error loading as texture:" + loadError}));
+  EXPECT_EQ(view->texture(), nullptr);
+  EXPECT_EQ(importer->Done, doneBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool());
+
+TEST_F(OpenGalleryTest, WithoutAViewThePictureIsLoadedButNotShown) {
+  auto& lonely = engine.screen().CreateObject("Lonely").AddComponent<OpenGallery>();
+  gallery->ScriptSelection({Picture("cat.png", 5, 4)});
+  lonely.OpenPhoneGallery();
+  engine.RunFrames(2);
+  EXPECT_EQ(TakeLog(),
+            (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
+                   "[info] The loaded picture has no texture view to show it on object 'Lonely'."}));
+  EXPECT_FALSE(lonely.Done);
+}
+
+TEST_F(OpenGalleryTest, AnswersForADestroyedImporterAreDropped) {
+  gallery->ScriptSelection({Picture("cat.png", 5, 4)});
+  importer->OpenPhoneGallery();
+  engine.RunFrame();
+  TakeLog();
+  DestroyComponent(*importer);
+  engine.RunFrame();
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(view->texture(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillora
