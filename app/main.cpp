@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/desktop_alert_dialogs.h"
+#include "desktop/desktop_calendar.h"
+#include "desktop/desktop_gallery.h"
+#include "device_services/save_to_gallery.h"
 #include "engine/engine.h"
 #include "engine/image_codec.h"
 #include "engine/render/renderer.h"
@@ -135,10 +139,31 @@ void AddDeformedPicture(Screen& screen, std::shared_ptr<Sprite>& keep) {
   });
 }
 
-// One text, three effects, each on its own label, and a deformed picture; printed, and drawn into a PNG
-// when `picture` is named.
-void RunTextEffects(const std::string& text, const std::filesystem::path& picture) {
-  Engine engine;
+// Saves the design the way the app does: the picture goes to the gallery's "Logos" album under the local
+// date and time, and a dialog confirms it (answered here with its one button).
+void SaveToTheGallery(Engine& engine, const std::shared_ptr<ImageTexture>& design, DesktopGallery& gallery,
+                      DesktopAlertDialogs& dialogs) {
+  SaveToGallery& saver = engine.screen().CreateObject("Save button").AddComponent<SaveToGallery>();
+  saver.Picture = design.get();
+  dialogs.ScriptAnswer(0);
+  saver.SavePicToGallery();
+  engine.RunFrames(2);  // the gallery answers late in a frame; the dialog's button in the next
+  for (const ShownAlertDialog& dialog : dialogs.shown())
+    LogInfo(fmt::format("dialog: \"{}\"", dialog.message));
+  for (const std::filesystem::path& file : gallery.saved()) LogInfo(fmt::format("saved '{}'", file.string()));
+}
+
+// One text, three effects, each on its own label, and a deformed picture; printed, drawn into a PNG when
+// `picture` is named, and saved into the gallery under `galleryFolder` when that is named.
+void RunTextEffects(const std::string& text, const std::filesystem::path& picture,
+                    const std::filesystem::path& galleryFolder) {
+  auto gallery = std::make_shared<DesktopGallery>(galleryFolder);
+  auto dialogs = std::make_shared<DesktopAlertDialogs>();
+  EngineOptions options;
+  options.calendar = std::make_shared<DesktopCalendar>(nullptr, "en_US");
+  options.gallery = gallery;
+  options.alertDialogs = dialogs;
+  Engine engine(options);
   Screen& screen = engine.screen();
   std::shared_ptr<Sprite> checkerboard;
   AddDeformedPicture(screen, checkerboard);
@@ -168,7 +193,7 @@ void RunTextEffects(const std::string& text, const std::filesystem::path& pictur
   arched.SetColour({0.2f, 0.2f, 0.3f, 1.0f});
   engine.RunFrames(2);
   for (const RichTextLabel* label : {&circled, &inclined, &arched}) PrintLetters(*label);
-  if (picture.empty()) return;
+  if (picture.empty() && galleryFolder.empty()) return;
 
   Renderer renderer;
   auto shot = renderer.Capture(engine, 1080, 640, RgbaColour{0.97f, 0.96f, 0.92f, 1.0f});
@@ -176,12 +201,16 @@ void RunTextEffects(const std::string& text, const std::filesystem::path& pictur
     LogError(shot.error().message);
     return;
   }
-  auto png = EncodePng(*shot.value());
-  if (!png) {
-    LogError(png.error().message);
-    return;
+  if (!picture.empty()) {
+    auto png = EncodePng(*shot.value());
+    if (!png) {
+      LogError(png.error().message);
+      return;
+    }
+    if (WriteFileWhole(picture, *png))
+      LogInfo(fmt::format("drew the warped text into '{}'", picture.string()));
   }
-  if (WriteFileWhole(picture, *png)) LogInfo(fmt::format("drew the warped text into '{}'", picture.string()));
+  if (!galleryFolder.empty()) SaveToTheGallery(engine, shot.value(), *gallery, *dialogs);
 }
 
 }  // namespace
@@ -192,11 +221,14 @@ int main(int argc, char** argv) {
   int threads = 4;
   std::string text = "Quillora";
   std::string picture = "out/quillora-effects.png";
+  std::string galleryFolder = "out/gallery";
   cli.add_option("--frames", frames, "Frames to run on each screen")->check(CLI::Range(1, 100000));
   cli.add_option("--threads", threads, "Worker threads that post to the main thread")
       ->check(CLI::Range(0, 64));
   cli.add_option("--text", text, "Text to warp");
   cli.add_option("--picture", picture, "PNG file to draw the warped text into; empty for none");
+  cli.add_option("--gallery", galleryFolder,
+                 "Folder of the photo gallery to save the design into; empty for none");
   CLI11_PARSE(cli, argc, argv);
 
   Engine engine;
@@ -234,6 +266,6 @@ int main(int argc, char** argv) {
   engine.LoadScreen("No such screen");
   engine.RunFrame();
 
-  RunTextEffects(text, picture);
+  RunTextEffects(text, picture, galleryFolder);
   return 0;
 }
