@@ -15,13 +15,6 @@ std::int32_t ClampSide(std::int32_t side) {
   return std::clamp<std::int32_t>(side, 1, ImageTexture::kMaxSide);
 }
 
-// The two texel indices a bilinear sample blends along one axis, and the weight of the second.
-struct Taps {
-  std::int32_t first;
-  std::int32_t second;
-  float weight;
-};
-
 std::int64_t WrapIndex(std::int64_t i, std::int64_t n, TextureWrapMode mode) {
   switch (mode) {
     case TextureWrapMode::Repeat:
@@ -38,7 +31,14 @@ std::int64_t WrapIndex(std::int64_t i, std::int64_t n, TextureWrapMode mode) {
   return std::clamp<std::int64_t>(i, 0, n - 1);
 }
 
-Taps ResolveAxis(float coordinate, std::int32_t size, TextureWrapMode mode) {
+RgbaColour Mix(const RgbaColour& a, const RgbaColour& b, float t) {
+  const float s = 1.0f - t;
+  return {a.r * s + b.r * t, a.g * s + b.g * t, a.b * s + b.b * t, a.a * s + b.a * t};
+}
+
+}  // namespace
+
+TextureTaps ResolveSampleAxis(float coordinate, std::int32_t size, TextureWrapMode mode) {
   const double n = size;
   // In texel units, measured so that texel i's centre is at i.
   const double x = (std::isfinite(coordinate) ? static_cast<double>(coordinate) : 0.0) * n - 0.5;
@@ -56,13 +56,6 @@ Taps ResolveAxis(float coordinate, std::int32_t size, TextureWrapMode mode) {
   return {static_cast<std::int32_t>(WrapIndex(i0, size, mode)),
           static_cast<std::int32_t>(WrapIndex(i0 + 1, size, mode)), weight};
 }
-
-RgbaColour Mix(const RgbaColour& a, const RgbaColour& b, float t) {
-  const float s = 1.0f - t;
-  return {a.r * s + b.r * t, a.g * s + b.g * t, a.b * s + b.b * t, a.a * s + b.a * t};
-}
-
-}  // namespace
 
 ImageTexture::ImageTexture(std::int32_t width, std::int32_t height, std::string name)
     : name_(std::move(name)),
@@ -91,8 +84,8 @@ TextureResult<RgbaColour> ImageTexture::SampleBilinear(float u, float v) const {
   if (!readable_) {
     return NotReadableError();
   }
-  const Taps tx = ResolveAxis(u, width_, wrapMode_);
-  const Taps ty = ResolveAxis(v, height_, wrapMode_);
+  const TextureTaps tx = ResolveSampleAxis(u, width_, wrapMode_);
+  const TextureTaps ty = ResolveSampleAxis(v, height_, wrapMode_);
   const auto at = [this](std::int32_t x, std::int32_t y) {
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)]

@@ -35,47 +35,6 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The two texels a bilinear sample blends along one axis, and the weight of the second.
-struct Taps {
-  std::int32_t first;
-  std::int32_t second;
-  float weight;
-};
-
-std::int64_t WrapIndex(std::int64_t i, std::int64_t n, TextureWrapMode mode) {
-  switch (mode) {
-    case TextureWrapMode::Repeat:
-      return ((i % n) + n) % n;
-    case TextureWrapMode::Mirror: {
-      const std::int64_t m = ((i % (2 * n)) + 2 * n) % (2 * n);
-      return m < n ? m : 2 * n - 1 - m;
-    }
-    case TextureWrapMode::MirrorOnce:
-      return std::clamp<std::int64_t>(i < 0 ? -1 - i : i, 0, n - 1);
-    case TextureWrapMode::Clamp:
-      break;
-  }
-  return std::clamp<std::int64_t>(i, 0, n - 1);
-}
-
-// As the texture's own bilinear sample: texel i's centre at (i + 0.5) / n, a coordinate that is not finite
-// taken as 0, huge ones brought into range before any conversion to an integer.
-Taps WrappedTaps(float coordinate, std::int32_t size, TextureWrapMode mode) {
-  const double n = size;
-  const double x = (std::isfinite(coordinate) ? static_cast<double>(coordinate) : 0.0) * n - 0.5;
-  double base = std::floor(x);
-  const auto weight = static_cast<float>(x - base);
-  if (mode == TextureWrapMode::Repeat || mode == TextureWrapMode::Mirror) {
-    const double period = mode == TextureWrapMode::Repeat ? n : 2.0 * n;
-    base -= std::floor(base / period) * period;
-  } else {
-    base = std::clamp(base, -2.0 * n - 2.0, 2.0 * n + 2.0);
-  }
-  const auto i0 = static_cast<std::int64_t>(base);
-  return {static_cast<std::int32_t>(WrapIndex(i0, size, mode)),
-          static_cast<std::int32_t>(WrapIndex(i0 + 1, size, mode)), weight};
-}
-
 struct SolidSampler {
   RgbaColour operator()(float, float) const { return RgbaColour::White(); }
 };
@@ -87,8 +46,8 @@ struct TextureSampler {
   TextureWrapMode wrap;
 
   RgbaColour operator()(float u, float v) const {
-    const Taps tx = WrappedTaps(u, width, wrap);
-    const Taps ty = WrappedTaps(v, height, wrap);
+    const TextureTaps tx = ResolveSampleAxis(u, width, wrap);
+    const TextureTaps ty = ResolveSampleAxis(v, height, wrap);
     const auto at = [this](std::int32_t x, std::int32_t y) -> const RgbaColour32& {
       return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                     static_cast<std::size_t>(x)];
