@@ -75,6 +75,10 @@ void Engine::SwitchScreen(const std::string& name) {
   if (auto it = screens_.find(name); it != screens_.end()) it->second(*screen_);
 }
 
+void Engine::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) {
+  screen_->FindWithTag(tag, out);
+}
+
 void Engine::RunFrame() {
   ++frameCount_;
   timeSinceStart_ = static_cast<float>(clock_->Seconds() - startSeconds_);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/frame_clock.h"
+#include "engine/scene_physics.h"
 #include "engine/screen.h"
 #include "engine/ui_services.h"
 #include "engine/ui_toolkit.h"
@@ -95,6 +96,8 @@ class Engine final : public EngineContext {
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void LoadScreen(std::string_view name) override;
   MainThreadDispatcher& mainThread() override { return dispatcher_; }
+  Physics3D& physics() override { return physics_; }
+  void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) override;
   TextEvents& textEvents() override { return textEvents_; }
   Calendar& calendar() override { return *calendar_; }
   Application& application() override { return *application_; }
@@ -140,6 +143,8 @@ class Engine final : public EngineContext {
   std::shared_ptr<AdsSdk> ads_;
   std::shared_ptr<ConsentModule> consent_;
   std::unique_ptr<Screen> screen_;
+  // Reads the screen at each query, so it may sit anywhere among the members.
+  ScenePhysics physics_{*this};
 };
 
 }  // namespace quillora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace quillora {
 
@@ -13,8 +14,10 @@ class FilePicker;
 class Haptics;
 class LocalNotifications;
 class MainThreadDispatcher;
+class Physics3D;
 class PhotoGallery;
 class PointerInput;
+class SceneObject;
 class ShareSheets;
 class StoreReviewPrompt;
 class TextEvents;
@@ -47,6 +50,11 @@ class EngineContext {
 
   // The pointer: its position in screen pixels and, for tests, the scripted input.
   virtual PointerInput& pointer() = 0;
+
+  // The 3D scene: ray casts against the colliders of the current screen, and its objects by tag (every
+  // live object carrying `tag`, in tree order; `out` is cleared first).
+  virtual Physics3D& physics() = 0;
+  virtual void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) = 0;
 
   // Device services. Each answers later, on the main thread, through this dispatcher.
   virtual Calendar& calendar() = 0;
