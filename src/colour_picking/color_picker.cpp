@@ -105,14 +105,8 @@ void ColorPicker::ReadPixel(float tx, float ty) {
 }
 
 void ColorPicker::MoveMarkerTo(Vector3D worldPosition) {
-  SceneObject& marker = Pointer->sceneObject();
-  Vector3D local = worldPosition;
   // Under a parent scaled to nothing no local position reaches the point; the marker stays.
-  if (const SceneObject* parent = marker.parent();
-      parent != nullptr && !parent->InverseTransformPoint(worldPosition, local)) {
-    return;
-  }
-  marker.transform().localPosition = local;
+  if (!Pointer->sceneObject().SetWorldPosition(worldPosition)) return;
   // Pixel snapping depends on where the marker is.
   Pointer->SetVerticesDirty();
 }

@@ -31,17 +31,6 @@ std::int32_t TruncateToIndex(float value) {
   return static_cast<std::int32_t>(value);
 }
 
-// Places an object so that its position in the screen is `world`. Left where it is when a parent is
-// scaled to nothing, as no local position reaches the point then.
-void SetWorldPosition(quillora::SceneObject& object, Vector3D world) {
-  if (object.parent() == nullptr) {
-    object.transform().localPosition = world;
-    return;
-  }
-  Vector3D local;
-  if (object.parent()->InverseTransformPoint(world, local)) object.transform().localPosition = local;
-}
-
 }  // namespace
 
 void ColorPickerVR::PUBLIC_VRInputRequest(bool InputDown) {
@@ -106,7 +95,8 @@ void ColorPickerVR::OnFrame() {
 
   if (pickerInput) {
     SetDrawing(Pointer, true);
-    if (Pointer) SetWorldPosition(Pointer->sceneObject(), hit.point + Vector3D{0.0f, pointerYOffset, 0.0f});
+    // Under a parent scaled to nothing the marker stays where it is.
+    if (Pointer) Pointer->sceneObject().SetWorldPosition(hit.point + Vector3D{0.0f, pointerYOffset, 0.0f});
     OnPickingColor(*renderer, Vector3D{hit.textureCoord.x, hit.textureCoord.y, 0.0f});
   } else {
     SetDrawing(Pointer, false);

@@ -86,6 +86,13 @@ bool SceneObject::InverseTransformPoint(Vector3D p, Vector3D& local) const {
   return true;
 }
 
+bool SceneObject::SetWorldPosition(Vector3D world) {
+  Vector3D local = world;
+  if (parent_ != nullptr && !parent_->InverseTransformPoint(world, local)) return false;
+  transform_.localPosition = local;
+  return true;
+}
+
 Rotation3D SceneObject::worldRotation() const {
   Rotation3D r = transform_.localRotation;
   for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) r = o->transform_.localRotation * r;

@@ -57,6 +57,9 @@ class SceneObject : public EngineObject {
   // unchanged, when the object or a parent is scaled to nothing on some axis.
   Vector3D TransformPoint(Vector3D local) const;
   bool InverseTransformPoint(Vector3D world, Vector3D& local) const;
+  // Places the object so that its position in the screen is `world`. False, leaving it where it is, when a
+  // parent is scaled to nothing, as no local position reaches the point then.
+  bool SetWorldPosition(Vector3D world);
 
   EngineContext& engine() const;
 

@@ -156,6 +156,14 @@ TEST(SceneObjects, WorldPlacementComposesThroughParents) {
   EXPECT_NEAR(f.x, -1.0f, 1e-5f);
   EXPECT_NEAR(f.y, 0.0f, 1e-5f);
   EXPECT_NEAR(f.z, 0.0f, 1e-5f);
+  ASSERT_TRUE(child.SetWorldPosition({10.0f, 5.0f, 0.0f}));
+  EXPECT_NEAR(child.worldPosition().x, 10.0f, 1e-5f);
+  EXPECT_NEAR(child.worldPosition().y, 5.0f, 1e-5f);
+  parent.transform().localScale = {0.0f, 1.0f, 1.0f};
+  const Vector3D before = child.transform().localPosition;
+  EXPECT_FALSE(child.SetWorldPosition({0.0f, 0.0f, 0.0f})) << "no local position reaches it";
+  EXPECT_EQ(child.transform().localPosition, before);
+  parent.transform().localScale = {1.0f, 1.0f, 1.0f};
   EXPECT_EQ(engine.screen().Find("parent/child"), &child);
   EXPECT_EQ(engine.screen().Find("parent/none"), nullptr);
   child.SetTag("Palette");
