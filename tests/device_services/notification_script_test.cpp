@@ -120,6 +120,18 @@ TEST_F(NotificationScriptTest, TheReminderIsDueOneDayAndThirtyMinutesLaterOnTheW
   }
 }
 
+TEST_F(NotificationScriptTest, ARefusedPermissionDoesNotStopTheReminder) {
+  notifications->SetPermissionAnswer(NotificationPermissionStatus::Denied);
+  NotificationScript& script = Add();
+  engine.RunFrame();
+  EXPECT_EQ(TakeLog(),
+            (Lines{"[info] Request for access finished.", "[info] Notification access status: Denied"}));
+  script.SendNotification();
+  engine.RunFrame();
+  EXPECT_EQ(notifications->scheduled().size(), 1u);
+  EXPECT_EQ(TakeLog().back(), "[info] Notification scheduled successfully.");
+}
+
 TEST_F(NotificationScriptTest, AnEmptyLabelGivesAnEmptyTitle) {
   Started("").SendNotification();
   engine.RunFrame();

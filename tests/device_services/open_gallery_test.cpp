@@ -133,6 +133,32 @@ TEST_F(OpenGalleryTest, WithoutAViewThePictureIsLoadedButNotShown) {
   EXPECT_FALSE(lonely.Done);
 }
 
+// A gallery that keeps what it was asked for and never answers.
+class RecordingGallery final : public PhotoGallery {
+ public:
+  void SelectMedia(const ScriptComponent&, const MediaSelectOptions& options,
+                   ServiceResultCallback<std::vector<std::shared_ptr<MediaItem>>>) override {
+    asked.push_back(options);
+  }
+  void SaveMedia(const ScriptComponent&, std::vector<std::uint8_t>, const std::string&,
+                 const GallerySaveOptions&, ServiceResultCallback<bool>) override {}
+  std::vector<MediaSelectOptions> asked;
+};
+
+TEST_F(OpenGalleryTest, AsksForOneImageWithoutAPrePermissionDialog) {
+  auto recording = std::make_shared<RecordingGallery>();
+  EngineOptions options = MakeOptions();
+  options.gallery = recording;
+  Engine other(options);
+  other.screen().CreateObject("Tattoo").AddComponent<OpenGallery>().OpenPhoneGallery();
+  ASSERT_EQ(recording->asked.size(), 1u);
+  const MediaSelectOptions& asked = recording->asked[0];
+  EXPECT_EQ(asked.title, "Select image");
+  EXPECT_EQ(asked.typeFilter, "image/*");
+  EXPECT_EQ(asked.maxItems, 1);
+  EXPECT_FALSE(asked.showPrePermissionDialog);
+}
+
 TEST_F(OpenGalleryTest, AnswersForADestroyedImporterAreDropped) {
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   importer->OpenPhoneGallery();

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device_fixture.h"
 #include "engine/image_codec.h"
+#include "platform/alert_dialog.h"
 #include "platform/plain_text_label.h"
 #include "platform/scene_object.h"
 
@@ -272,6 +274,57 @@ TEST_F(SaveToGalleryTest, AFalseFlagWithoutAnErrorIsASuccess) {
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Save media to gallery finished successfully.",
                    "[info] Alert dialog shown: title '', message '" + kDefaultSuccess + "', buttons 'OK'."}));
+}
+
+// Dialogs that keep every call made on them, in order, and never answer.
+class RecordingDialogs final : public AlertDialogs {
+ public:
+  std::unique_ptr<AlertDialog> Create(AlertDialogStyle style) override {
+    calls->push_back("create " + std::to_string(static_cast<int>(style)));
+    return std::make_unique<Dialog>(calls);
+  }
+  std::shared_ptr<Lines> calls = std::make_shared<Lines>();
+
+ private:
+  class Dialog final : public AlertDialog {
+   public:
+    explicit Dialog(std::shared_ptr<Lines> calls) : calls_(std::move(calls)) {}
+    void SetTitle(std::string_view title) override {
+      calls_->push_back("title '" + std::string(title) + "'");
+    }
+    void SetMessage(std::string_view message) override {
+      calls_->push_back("message '" + std::string(message) + "'");
+    }
+    void AddButton(std::string_view title, ServiceActionCallback) override {
+      calls_->push_back("button '" + std::string(title) + "'");
+    }
+    void AddCancelButton(std::string_view title, ServiceActionCallback) override {
+      calls_->push_back("cancel button '" + std::string(title) + "'");
+    }
+    void Show(const ScriptComponent&) override { calls_->push_back("show"); }
+
+   private:
+    std::shared_ptr<Lines> calls_;
+  };
+};
+
+TEST_F(SaveToGalleryTest, TheDialogIsBuiltInOrderWithOneOrdinaryButtonInBothOutcomes) {
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failure" : "success");
+    auto recording = std::make_shared<RecordingDialogs>();
+    EngineOptions options = MakeOptions();
+    options.alertDialogs = recording;
+    if (fail) options.gallery = std::make_shared<DesktopGallery>(folder.path() / "blocked");
+    if (fail) std::ofstream(folder.path() / "blocked") << "a file where the gallery should be";
+    Engine other(options);
+    auto& component = other.screen().CreateObject("Save").AddComponent<SaveToGallery>();
+    component.Picture = picture.get();
+    component.SavePicToGallery();
+    other.RunFrame();
+    EXPECT_EQ(*recording->calls,
+              (Lines{"create 0", "title ''", "message '" + (fail ? kDefaultError : kDefaultSuccess) + "'",
+                     "button 'OK'", "show"}));
+  }
 }
 
 TEST_F(SaveToGalleryTest, WithoutAGalleryTheSaveFailsClearlyAndLate) {
