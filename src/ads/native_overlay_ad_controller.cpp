@@ -68,6 +68,8 @@ void NativeOverlayAdController::HideAd() {
 }
 
 void NativeOverlayAdController::DestroyAd() {
+  // Forgotten in one step before the SDK destroys it, so two callers never destroy the same ad; a render
+  // on the SDK's thread that read it just before is ignored by the SDK.
   const NativeOverlayHandle ad = _nativeOverlayAd.exchange(NativeOverlayHandle{});
   if (!ad) return;
   quillora::LogInfo("Destroying native overlay ad.");

@@ -40,34 +40,42 @@ class AbsentAdsSdk final : public AdsSdk {
   AdSize AnchoredAdaptiveSize(int) const override { return {}; }
 
   BannerHandle CreateBanner(std::string_view, AdSize, AdScreenPosition) override {
-    std::lock_guard lock(mutex_);
-    const BannerHandle banner{nextBanner_++};
-    banners_[banner.id];
+    std::lock_guard lock(banners_->mutex);
+    const BannerHandle banner{banners_->next++};
+    banners_->failed[banner.id];
     return banner;
   }
   void LoadBanner(BannerHandle banner, AdRequest) override {
-    std::vector<LoadErrorCallback> failed;
     {
-      std::lock_guard lock(mutex_);
-      auto it = banners_.find(banner.id);
-      if (it == banners_.end()) return;
-      failed = it->second;
+      std::lock_guard lock(banners_->mutex);
+      if (!banners_->failed.contains(banner.id)) return;
     }
-    dispatcher_.Post([failed = std::move(failed)] {
+    // The handlers are looked up when the answer is delivered: a banner destroyed meanwhile takes its
+    // events with it, and its load reports nothing.
+    dispatcher_.Post([banners = banners_, id = banner.id] {
+      std::vector<LoadErrorCallback> failed;
+      {
+        std::lock_guard lock(banners->mutex);
+        auto it = banners->failed.find(id);
+        if (it == banners->failed.end()) return;
+        failed = it->second;
+      }
       for (const auto& f : failed) {
         if (f) f(NoAdsError());
       }
     });
   }
   void DestroyBanner(BannerHandle banner) override {
-    std::lock_guard lock(mutex_);
-    banners_.erase(banner.id);
+    std::lock_guard lock(banners_->mutex);
+    banners_->failed.erase(banner.id);
   }
   std::optional<ResponseInfo> BannerResponseInfo(BannerHandle) const override { return std::nullopt; }
   void SubscribeBannerLoaded(BannerHandle, EventCallback) override {}
   void SubscribeBannerLoadFailed(BannerHandle banner, LoadErrorCallback onFailed) override {
-    std::lock_guard lock(mutex_);
-    if (auto it = banners_.find(banner.id); it != banners_.end()) it->second.push_back(std::move(onFailed));
+    std::lock_guard lock(banners_->mutex);
+    if (auto it = banners_->failed.find(banner.id); it != banners_->failed.end()) {
+      it->second.push_back(std::move(onFailed));
+    }
   }
 
   void LoadInterstitial(std::string_view, AdRequest, LoadCallback<InterstitialHandle> onLoaded) override {
@@ -117,10 +125,17 @@ class AbsentAdsSdk final : public AdsSdk {
     });
   }
 
+  // The live banners and their load-failed handlers; shared with the answers queued in the dispatcher,
+  // which may outlast the SDK.
+  struct Banners {
+    std::mutex mutex;
+    std::map<std::uint64_t, std::vector<LoadErrorCallback>> failed;
+    std::uint64_t next = 1;
+  };
+
   MainThreadDispatcher& dispatcher_;
   std::mutex mutex_;
-  std::map<std::uint64_t, std::vector<LoadErrorCallback>> banners_;
-  std::uint64_t nextBanner_ = 1;
+  std::shared_ptr<Banners> banners_ = std::make_shared<Banners>();
   AppStateSubscription nextSubscription_ = 1;
 };
 

@@ -193,5 +193,29 @@ TEST_F(AdControllerTest, AControllerDestroyedWithLoadsUnderWayHearsNothing) {
   EXPECT_EQ(Banners().size(), 1u) << "destroying the component destroys no banner";
 }
 
+// Without an SDK every banner load fails through the banner's own events, and a banner destroyed before
+// the answer arrives takes its events with it.
+TEST(AdControllerWithoutAds, TheAbsentSdkFailsOnlyTheBannersStillHeld) {
+  struct Case {
+    bool destroyBeforeAnswer;
+    bool failed;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {false, true, {"[error] Banner view failed to load "}},
+      {true, false, {"[info] Destroying Banner Ad"}},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    Engine engine;
+    AdController& controller = engine.screen().CreateObject("Ads").AddComponent<AdController>();
+    controller.LoadLargeBannerAd();
+    if (c.destroyBeforeAnswer) controller.DestroyBannerAd();
+    engine.RunFrames(2);
+    EXPECT_EQ(controller.BannerFailedToLoad.load(), c.failed) << c.destroyBeforeAnswer;
+    EXPECT_EQ(log.texts(), c.lines) << c.destroyBeforeAnswer;
+  }
+}
+
 }  // namespace
 }  // namespace quillora::testing

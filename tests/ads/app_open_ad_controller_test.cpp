@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -283,6 +285,57 @@ INSTANTIATE_TEST_SUITE_P(
                       PaidCase{"no_currency", 0, nullptr, "[info] App open ad paid 0 ."},
                       PaidCase{"negative", -5, "JPY", "[info] App open ad paid -5 JPY."}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Counts the readings of the local clock, to show which of ShowAd's tests ran.
+class CountingClock final : public LocalClock {
+ public:
+  explicit CountingClock(LocalDateTime now) : inner_(now) {}
+  CalendarComponents NowLocal() const override {
+    ++reads;
+    return inner_.NowLocal();
+  }
+  mutable std::atomic<int> reads{0};
+
+ private:
+  FixedLocalClock inner_;
+};
+
+TEST(AppOpenShowTests, StopAtTheFirstThatFails) {
+  struct Case {
+    const char* name;
+    std::optional<LoadScript> load;  // none: no ad held
+    int canShowQueries;
+    int clockReads;
+    int shows;
+  };
+  const Case cases[] = {
+      {"no_ad", std::nullopt, 0, 0, 0},
+      {"not_showable", LoadScript::Fill().NotShowable(), 1, 0, 0},
+      {"showable", LoadScript::Fill(), 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    SimulatedAds ads;
+    auto clock = std::make_shared<CountingClock>(AdsAt(2026, 12, 30, 9, 0, 0));
+    EngineOptions options;
+    options.calendar = std::make_shared<DesktopCalendar>(clock, "en_US");
+    options.ads = ads.network;
+    options.consent = ads.consent;
+    Engine engine(std::move(options));
+    AppOpenAdController& controller = engine.screen().CreateObject("Ads").AddComponent<AppOpenAdController>();
+    if (c.load) {
+      ads.network->ScriptLoads(AdFormat::AppOpen, {*c.load});
+      controller.LoadAd();
+      ads.Settle();
+    }
+    const int readsBefore = clock->reads.load();
+    controller.ShowAd();
+    ads.Settle();
+    EXPECT_EQ(ads.network->canShowQueries(AdFormat::AppOpen), c.canShowQueries) << c.name;
+    EXPECT_EQ(clock->reads.load() - readsBefore, c.clockReads) << c.name;
+    EXPECT_EQ(ads.network->showRequests(AdFormat::AppOpen), c.shows) << c.name;
+  }
+}
 
 TEST(AppOpenWithoutAds, TheAbsentSdkFailsTheLoad) {
   LogCapture log;
