@@ -1,5 +1,6 @@
 #include "image_deformation/image_deformer.h"
 
+#include "platform/engine_context.h"
 #include "platform/scene_object.h"
 
 using quillora::Mesh;
@@ -27,6 +28,12 @@ bool ImageDeformer::MarkGraphicVerticesDirty() const {
   if (g == nullptr) return false;
   g->SetVerticesDirty();
   return true;
+}
+
+void ImageDeformer::StepAnimation(bool animable, float& animationTime) const {
+  if (!animable) return;
+  if (!MarkGraphicVerticesDirty()) return;  // nothing to animate without a graphic
+  animationTime = engine().TimeSinceStart();
 }
 
 void ImageDeformer::OnEnable() {

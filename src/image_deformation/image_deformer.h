@@ -45,6 +45,10 @@ class ImageDeformer : public quillora::UiBehaviour, public quillora::VertexModif
   // Marks the graphic's vertices dirty; false when the object has no graphic.
   bool MarkGraphicVerticesDirty() const;
 
+  // The per-frame step of the animated deformers: while `animable`, mark the graphic's vertices dirty and
+  // take the clock as `animationTime`; nothing without a graphic.
+  void StepAnimation(bool animable, float& animationTime) const;
+
   // The modify step every deformer shares: nothing while the deformer is not active; otherwise the
   // builder is read out as a triangle stream into a pooled list, `deform` changes that list in place and
   // the builder is replaced by it, so every triangle ends up with vertices of its own.

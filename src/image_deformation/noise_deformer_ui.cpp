@@ -1,6 +1,5 @@
 #include "image_deformation/noise_deformer_ui.h"
 
-#include "platform/engine_context.h"
 #include "platform/maths.h"
 
 using quillora::MeshVertex;
@@ -22,9 +21,7 @@ void NoiseDeformerUI::ModifyMesh(quillora::MeshBuilder& vh) {
 }
 
 void NoiseDeformerUI::OnFrame() {
-  if (!m_isAnimable) return;
-  if (!MarkGraphicVerticesDirty()) return;  // nothing to animate without a graphic
-  m_animationTime = engine().TimeSinceStart();
+  StepAnimation(m_isAnimable, m_animationTime);
 }
 
 void NoiseDeformerUI::ApplyNoiseDeformation(std::vector<MeshVertex>& verts, float dTime) const {

@@ -1,6 +1,5 @@
 #include "image_deformation/wave_deformer_ui.h"
 
-#include "platform/engine_context.h"
 #include "platform/maths.h"
 
 using quillora::MeshVertex;
@@ -26,9 +25,7 @@ void WaveDeformerUI::ModifyMesh(quillora::MeshBuilder& vh) {
 }
 
 void WaveDeformerUI::OnFrame() {
-  if (!m_isAnimable) return;
-  if (!MarkGraphicVerticesDirty()) return;  // nothing to animate without a graphic
-  m_animationTime = engine().TimeSinceStart();
+  StepAnimation(m_isAnimable, m_animationTime);
 }
 
 void WaveDeformerUI::ApplyWaveDeformation(std::vector<MeshVertex>& verts, float dTime) const {
