@@ -1,19 +1,8 @@
 #include "text_effects/remove_newlines.h"
 
 #include <string>
-#include <string_view>
 
 #include "platform/log.h"
-
-namespace {
-
-void EraseAll(std::string& text, std::string_view what) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
-    text.erase(at, what.size());
-  }
-}
-
-}  // namespace
 
 void RemoveNewlines::RemoveThem() {
   if (!quillora::IsAlive(legacyText)) {
@@ -21,9 +10,8 @@ void RemoveNewlines::RemoveThem() {
     return;
   }
   std::string text = legacyText->text();
-  // Pairs first, so that a CR LF goes as one break; then whatever lone CR or LF is left.
-  EraseAll(text, "\r\n");
-  EraseAll(text, "\r");
-  EraseAll(text, "\n");
+  // Removing every CR LF pair, then every lone CR, then every lone LF leaves exactly the text without any CR
+  // or LF: one linear pass gives the same result.
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
   legacyText->SetText(text);
 }
