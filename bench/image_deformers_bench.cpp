@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "image_deformation/lens_deformer_ui.h"
 #include "image_deformation/noise_deformer_ui.h"
 #include "image_deformation/ripple_deformer_ui.h"

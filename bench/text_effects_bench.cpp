@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"

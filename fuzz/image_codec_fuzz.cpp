@@ -1,13 +1,13 @@
 // libFuzzer target for the picture decoders: any bytes must give a decoded texture or an error value,
 // never a crash, a leak or an oversized allocation. A successful decode must encode again.
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/image_codec_fuzz.cpp \
-//     src/engine/image_codec.cpp src/engine/image_texture.cpp src/shared/colour.cpp -lspng -lturbojpeg
+//     src/engine/media/image_codec.cpp src/engine/media/image_texture.cpp src/shared/colour.cpp -lspng -lturbojpeg
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Smaller limits than the app's keep each run fast while still exercising every limit check.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 #include "platform/gallery.h"
 
 namespace quillora {

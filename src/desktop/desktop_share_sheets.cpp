@@ -13,7 +13,7 @@
 
 #include "desktop/desktop_app_shell.h"
 #include "desktop/service_answer.h"
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 #include "platform/log.h"
 
 namespace quillora {

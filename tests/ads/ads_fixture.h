@@ -9,7 +9,7 @@
 
 #include "desktop/ads/simulated_ads.h"
 #include "desktop/desktop_calendar.h"
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/scene_object.h"
 #include "shared/local_date_time.h"
 #include "support/log_capture.h"

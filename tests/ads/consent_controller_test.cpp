@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ads_fixture.h"
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "support/log_capture.h"
 
 namespace quillora::testing {

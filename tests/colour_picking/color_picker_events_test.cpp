@@ -11,8 +11,8 @@
 
 #include "colour_picking/color_picker.h"
 #include "colour_picking/color_picker_vr.h"
-#include "engine/engine.h"
-#include "engine/scene3d_test_scene.h"
+#include "engine/scene/engine.h"
+#include "engine/scene3d/scene3d_test_scene.h"
 #include "platform/image_texture.h"
 #include "platform/line_renderer.h"
 #include "platform/material.h"

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/ui_test_scene.h"
+#include "engine/ui/ui_test_scene.h"
 #include "platform/image_texture.h"
 #include "platform/reflection.h"
 #include "platform/scene_object.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/scene3d_test_scene.h"
+#include "engine/scene/engine.h"
+#include "engine/scene3d/scene3d_test_scene.h"
 #include "platform/collider.h"
 #include "platform/image_texture.h"
 #include "platform/line_renderer.h"

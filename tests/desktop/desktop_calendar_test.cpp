@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 
 namespace quillora {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "desktop/requester.h"
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/scene_object.h"
 #include "support/log_capture.h"
 

@@ -15,7 +15,7 @@
 #include "desktop/desktop_gallery.h"
 #include "desktop/desktop_notifications.h"
 #include "desktop/desktop_share_sheets.h"
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "shared/local_date_time.h"
 #include "support/log_capture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 #include "platform/canvas.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 #include "platform/alert_dialog.h"
 #include "platform/plain_text_label.h"
 #include "platform/scene_object.h"

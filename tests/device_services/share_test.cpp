@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 #include "platform/scene_object.h"
 
 namespace quillora {

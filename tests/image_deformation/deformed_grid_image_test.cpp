@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "deformer_test_support.h"
-#include "engine/ui_test_scene.h"
+#include "engine/ui/ui_test_scene.h"
 #include "image_deformation/deformable_image.h"
 #include "image_deformation/lens_deformer_ui.h"
 #include "image_deformation/noise_deformer_ui.h"

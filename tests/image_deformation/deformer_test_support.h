@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "image_deformation/image_deformer.h"
 #include "platform/mesh_builder.h"
 #include "platform/scene_object.h"

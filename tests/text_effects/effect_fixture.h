@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"

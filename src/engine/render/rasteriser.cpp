@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/image_texture.h"
+#include "engine/media/image_texture.h"
 #include "platform/image_texture.h"
 
 namespace quillora {

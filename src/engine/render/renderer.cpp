@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/image_codec.h"
-#include "engine/screen.h"
+#include "engine/scene/engine.h"
+#include "engine/media/image_codec.h"
+#include "engine/scene/screen.h"
 #include "engine/text/font.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/image_codec.h"
+#include "engine/scene/engine.h"
+#include "engine/media/image_codec.h"
 #include "engine/text/font_library.h"
 #include "platform/image_texture.h"
 #include "platform/rect_layout.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/frame_clock.h"
-#include "engine/scene_physics.h"
-#include "engine/screen.h"
-#include "engine/ui_services.h"
-#include "engine/ui_toolkit.h"
+#include "engine/core/frame_clock.h"
+#include "engine/scene3d/scene_physics.h"
+#include "engine/scene/screen.h"
+#include "engine/ui/ui_services.h"
+#include "engine/ui/ui_toolkit.h"
 #include "platform/engine_context.h"
 #include "platform/main_thread_dispatcher.h"
 #include "platform/text_events.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/image_texture.h"
 #include "platform/scene_object.h"
 #include "support/alloc_counter.h"

@@ -1,4 +1,4 @@
-#include "engine/ui_toolkit.h"
+#include "engine/ui/ui_toolkit.h"
 
 namespace quillora {
 

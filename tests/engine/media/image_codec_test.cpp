@@ -1,4 +1,4 @@
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/ui_services.h"
+#include "engine/scene/engine.h"
+#include "engine/ui/ui_services.h"
 #include "platform/canvas.h"
 #include "platform/image_texture.h"
 #include "platform/rect_layout.h"

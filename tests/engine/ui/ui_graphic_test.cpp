@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui_test_scene.h"
+#include "engine/ui/ui_test_scene.h"
 #include "platform/image_texture.h"
 #include "platform/mesh.h"
 #include "platform/vertex_modifier.h"

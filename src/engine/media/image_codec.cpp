@@ -1,4 +1,4 @@
-#include "engine/image_codec.h"
+#include "engine/media/image_codec.h"
 
 #include <spng.h>
 #include <turbojpeg.h>
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/image_texture.h"
+#include "engine/media/image_texture.h"
 
 namespace quillora {
 namespace {

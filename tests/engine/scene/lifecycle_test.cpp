@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/scene_object.h"
 
 namespace quillora {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/scene_object.h"
 
 namespace quillora {

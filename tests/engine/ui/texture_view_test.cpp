@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/ui_test_scene.h"
+#include "engine/ui/ui_test_scene.h"
 #include "platform/image_texture.h"
 
 namespace quillora {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/canvas.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"

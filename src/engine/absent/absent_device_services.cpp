@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/alert_dialog.h"
 #include "platform/application.h"
 #include "platform/calendar.h"

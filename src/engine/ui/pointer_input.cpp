@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/screen.h"
-#include "engine/ui_services.h"
+#include "engine/scene/screen.h"
+#include "engine/ui/ui_services.h"
 #include "platform/canvas.h"
 #include "platform/rect_layout.h"
 #include "platform/ui_graphic.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/image_codec.h"
-#include "engine/image_texture.h"
+#include "engine/media/image_codec.h"
+#include "engine/media/image_texture.h"
 
 namespace quillora {
 namespace {

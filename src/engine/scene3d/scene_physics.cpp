@@ -1,9 +1,9 @@
-#include "engine/scene_physics.h"
+#include "engine/scene3d/scene_physics.h"
 
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/screen.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/screen.h"
 #include "platform/scene_object.h"
 
 namespace quillora {

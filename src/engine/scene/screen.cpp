@@ -1,8 +1,8 @@
-#include "engine/screen.h"
+#include "engine/scene/screen.h"
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 
 namespace quillora {
 

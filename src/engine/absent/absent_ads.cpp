@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/ads_sdk.h"
 #include "platform/consent.h"
 #include "platform/main_thread_dispatcher.h"

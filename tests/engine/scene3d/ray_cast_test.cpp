@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/scene3d_test_scene.h"
+#include "engine/scene/engine.h"
+#include "engine/scene3d/scene3d_test_scene.h"
 #include "platform/collider.h"
 #include "platform/line_renderer.h"
 #include "platform/mesh_collider.h"

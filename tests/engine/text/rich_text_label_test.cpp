@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "engine/text/font_library.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"

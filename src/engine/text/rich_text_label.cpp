@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "engine/text/text_layout.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"

@@ -1,4 +1,4 @@
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 
 #include <fmt/format.h>
 

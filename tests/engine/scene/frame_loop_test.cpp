@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/scene/engine.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "support/log_capture.h"

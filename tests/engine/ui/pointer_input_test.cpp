@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ui_test_scene.h"
+#include "engine/ui/ui_test_scene.h"
 #include "platform/ui_graphic.h"
 #include "platform/ui_image.h"
 #include "support/alloc_counter.h"
