@@ -674,6 +674,20 @@ TEST_F(TextLayoutTest, ArabicLettersTakeTheirJoiningFormsAndLamAlefIsOneGlyph) {
   EXPECT_FALSE(g.characters[2].visible);
   EXPECT_EQ(g.characters[2].penAfter, g.characters[2].penBefore);
   EXPECT_LT(g.characters[3].penBefore, g.characters[1].penBefore) << "right to left";
+
+  // Beh with a kasra: the mark is a character of its own, placed under its base though the run goes
+  // right to left.
+  const TextGeometry& marked = Run(Input("\xD8\xA8\xD9\x90"));
+  ASSERT_EQ(marked.characterCount, 2);
+  ASSERT_TRUE(marked.characters[0].visible);
+  ASSERT_TRUE(marked.characters[1].visible);
+  const auto base = Quad(marked, 0);
+  const auto mark = Quad(marked, 1);
+  const float middle = (mark[0].x + mark[3].x) * 0.5f;
+  EXPECT_GT(middle, base[0].x);
+  EXPECT_LT(middle, base[3].x);
+  EXPECT_LT(mark[0].y, base[0].y) << "below the base";
+  EXPECT_EQ(marked.characters[1].penAfter, marked.characters[1].penBefore) << "no advance of its own";
 }
 
 TEST_F(TextLayoutTest, AnEmojiComesFromTheColourEmojiFontAsOneCharacter) {
