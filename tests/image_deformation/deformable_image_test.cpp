@@ -826,20 +826,31 @@ TEST_F(DeformableImageHitTest, ZeroExtentsSampleTheSpritesStartInsteadOfDividing
 TEST_F(DeformableImageHitTest, APointThatCannotBeConvertedIsTestedAtThePivot) {
   image->sprite(halfSprite.get());
   image->eventAlphaThreshold(0.5f);
-  object->transform().localScale = {0.0f, 0.0f, 0.0f};
-  Vector2D unused;
-  ASSERT_FALSE(layout->ScreenPointToLocal({250, 100}, unused));
+  struct Scale {
+    const char* name;
+    Vector3D scale;
+  };
+  const Scale scales[] = {
+      {"scaled to nothing", {0.0f, 0.0f, 0.0f}},
+      {"a scale so small the local point overflows", {1e-40f, 1e-40f, 1e-40f}},
+  };
   struct Case {
     Vector2D pivot;
     bool hit;
   };
   // The pivot, measured from the bottom-left corner, lands at 3/4 (opaque) or 1/4 (transparent).
   const Case cases[] = {{{0.75f, 0.5f}, true}, {{0.25f, 0.5f}, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.pivot.x);
-    layout->SetPivot(c.pivot);
-    EXPECT_EQ(image->IsRaycastLocationValid({250, 100}, nullptr), c.hit);
-    EXPECT_EQ(image->IsRaycastLocationValid({5, 5}, nullptr), c.hit);
+  for (const Scale& s : scales) {
+    SCOPED_TRACE(s.name);
+    object->transform().localScale = s.scale;
+    Vector2D unused;
+    ASSERT_FALSE(layout->ScreenPointToLocal({250, 100}, unused));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.pivot.x);
+      layout->SetPivot(c.pivot);
+      EXPECT_EQ(image->IsRaycastLocationValid({250, 100}, nullptr), c.hit);
+      EXPECT_EQ(image->IsRaycastLocationValid({5, 5}, nullptr), c.hit);
+    }
   }
 }
 

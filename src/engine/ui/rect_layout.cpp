@@ -87,14 +87,18 @@ bool RectLayout::ScreenPointToLocal(Vector2D screenPoint, Vector2D& local) const
   Vector3D q;
   if (!sceneObject().InverseTransformPoint({screenPoint.x, screenPoint.y, 1.0f}, q)) return false;
   const Vector3D dir = q - p;
+  Vector2D reached;
   if (std::fabs(dir.z) < 1e-12f) {
     if (std::fabs(p.z) > 1e-6f) return false;  // edge-on and off the plane
-    local = {p.x, p.y};
-    return true;
+    reached = {p.x, p.y};
+  } else {
+    const float t = -p.z / dir.z;
+    reached = {p.x + dir.x * t, p.y + dir.y * t};
   }
-  const float t = -p.z / dir.z;
-  local = {p.x + dir.x * t, p.y + dir.y * t};
-  return std::isfinite(local.x) && std::isfinite(local.y);
+  // A point out of float range is no conversion: the caller's point stays as it was.
+  if (!std::isfinite(reached.x) || !std::isfinite(reached.y)) return false;
+  local = reached;
+  return true;
 }
 
 }  // namespace quillora
