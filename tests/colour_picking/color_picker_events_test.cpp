@@ -467,6 +467,21 @@ TEST_F(AppliersTest, TheFieldWriterSearchesTheRunTimeClassAndReachesTheWholeClas
   EXPECT_EQ(text->colour(), kUntouched);
 }
 
+TEST_F(AppliersTest, TheFieldWriterReachesTheColourFieldsOfTheSystemsOwnComponents) {
+  MakeEvents(true, false, false);
+  SceneObject& other = screen().CreateObject("other pickers");
+  ColorPickerVR& rayPicker = other.AddComponent<ColorPickerVR>();
+  rayPicker.Result = kUntouched;
+  events->PUBLIC_SetColor_Script(Ref<ScriptComponent>(&rayPicker), "Result");
+  EXPECT_EQ(rayPicker.Result, kPCColour);
+
+  // Its other public fields hold no colour, and stay as they were.
+  events->PUBLIC_SetColor_Script(Ref<ScriptComponent>(&rayPicker), "pointerYOffset");
+  events->PUBLIC_SetColor_Script(Ref<ScriptComponent>(&rayPicker), "Event");
+  EXPECT_EQ(rayPicker.pointerYOffset, 0.15f);
+  EXPECT_FALSE(rayPicker.Event.has_value());
+}
+
 TEST_F(AppliersTest, TheStoredNameIsTheLastOneAndOnlyTheNameFormStoresIt) {
   MakeEvents(true, false, false);
   Swatch& second = screen().CreateObject("second").AddComponent<Swatch>();
