@@ -77,9 +77,13 @@ void ColorPickerVR::OnFrame() {
   bool accepted = didHit && quillora::IsAlive(hit.collider);
   if (accepted) {
     const quillora::SceneObject& target = hit.collider->sceneObject();
-    accepted = quillora::FindComponent<quillora::MeshCollider>(target) != nullptr;
+    // The first of each kind as the engine holds it: one destroyed this frame rejects the hit rather than
+    // giving way to a later one.
+    const Ref<quillora::MeshCollider> meshCollider = quillora::FindComponent<quillora::MeshCollider>(target);
+    accepted = quillora::IsAlive(meshCollider);
     if (accepted) {
-      renderer = quillora::FindComponent<Renderer3D>(target);
+      const Ref<Renderer3D> first = quillora::FindComponent<Renderer3D>(target);
+      renderer = first.get();
       accepted = renderer != nullptr && renderer->ownMaterial().mainTexture() != nullptr;
     }
   }

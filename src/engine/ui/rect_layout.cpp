@@ -11,7 +11,7 @@ namespace {
 Rectangle2D ParentRect(const SceneObject& object) {
   const SceneObject* parent = object.parent();
   if (parent == nullptr) return {};
-  const RectLayout* layout = parent->FindComponent<RectLayout>();
+  const RectLayout* layout = parent->FindLiveComponent<RectLayout>();
   return layout != nullptr ? layout->rect() : Rectangle2D{};
 }
 
@@ -67,9 +67,9 @@ void RectLayout::Place() {
     p.x = parent.x + parent.width * ax + anchoredPosition_.x;
     p.y = parent.y + parent.height * ay + anchoredPosition_.y;
   }
-  if (UiGraphic* graphic = object.FindComponent<UiGraphic>()) graphic->SetVerticesDirty();
+  if (UiGraphic* graphic = object.FindLiveComponent<UiGraphic>()) graphic->SetVerticesDirty();
   for (std::size_t i = 0; i < object.childCount(); ++i) {
-    if (RectLayout* child = object.child(i).FindComponent<RectLayout>()) child->Place();
+    if (RectLayout* child = object.child(i).FindLiveComponent<RectLayout>()) child->Place();
   }
 }
 
