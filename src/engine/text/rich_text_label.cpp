@@ -16,7 +16,7 @@ RichTextLabel::~RichTextLabel() = default;
 
 void RichTextLabel::OnCreate() {
   // The label lays itself out in its object's rectangle, so the object always has one.
-  if (sceneObject().FindComponent<RectLayout>() == nullptr) sceneObject().AddComponent<RectLayout>();
+  if (sceneObject().FindLiveComponent<RectLayout>() == nullptr) sceneObject().AddComponent<RectLayout>();
   Engine& engine = Engine::Of(this->engine());
   layout_ = std::make_unique<TextLayout>(&engine.fonts());
   if (!font_) font_ = engine.defaultFont();
@@ -41,7 +41,7 @@ void RichTextLabel::Regenerate() {
   // for the toolkit's next rebuild, instead of recursing.
   layoutDirty_ = false;
 
-  const RectLayout* rect = sceneObject().FindComponent<RectLayout>();
+  const RectLayout* rect = sceneObject().FindLiveComponent<RectLayout>();
   TextLayoutInput input;
   input.text = text_;
   input.font = font_.get();
