@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,9 +85,11 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // A copy of every sub-mesh's live positions as they stand; `out` keeps its storage between calls.
   void CopyVertexPositions(std::vector<std::vector<Vector3D>>& out) const;
   // Writes every sub-mesh's live positions into its mesh at once; nothing else of the mesh changes.
+  // Positions that are not finite (an effect's NaN or overflowing setting) are refused: the mesh keeps the
+  // positions it had, and the label writes one error line in its life.
   void WriteAllVertexPositions();
   // Sets the positions of sub-mesh `subMesh`'s mesh from `positions` (as many as the mesh has; a shorter
-  // array sets only the first ones).
+  // array sets only the first ones). Refuses positions that are not finite, as WriteAllVertexPositions.
   void SetMeshPositions(int subMesh, const std::vector<Vector3D>& positions);
   // Takes sub-mesh `subMesh`'s mesh as the label's geometry for that sub-mesh, for drawing.
   void UpdateGeometry(int subMesh);
@@ -102,6 +105,8 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
  private:
   void RebuildLayout() override;
   void MarkLayoutDirty();
+  // False, after the label's one error line, when any position is not finite.
+  bool AcceptPositions(std::span<const Vector3D> positions);
 
   std::string text_;
   std::shared_ptr<Font> font_;
@@ -127,6 +132,7 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   TextGeometry geometry_;
   long layoutCount_ = 0;
   long meshUpdateCount_ = 0;
+  bool nonFiniteReported_ = false;
 };
 
 }  // namespace quillora
