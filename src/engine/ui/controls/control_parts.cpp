@@ -53,6 +53,27 @@ RichTextLabel& AddLabel(SceneObject& parent, std::string name, std::string_view 
   });
 }
 
+float LineHeight(const RichTextLabel& label) {
+  if (!label.font()) return 0.0f;
+  const FontFace& face = label.font()->regularFace();
+  if (face.unitsPerEm() <= 0) return 0.0f;
+  return static_cast<float>(face.lineHeight()) * label.fontSize() / static_cast<float>(face.unitsPerEm());
+}
+
+float FitHeight(RichTextLabel& label, float width) {
+  RectLayout* layout = label.sceneObject().FindComponent<RectLayout>();
+  if (layout == nullptr || !label.IsActive()) return 0.0f;
+  // Laid out once in a rectangle tall enough for any text, to count its lines.
+  layout->SetSizeRelativeToAnchors({width, 1.0e6f});
+  label.Regenerate();
+  const Vector4D m = label.margins();
+  const float height =
+      static_cast<float>(std::max(1, label.textGeometry().lineCount())) * LineHeight(label) + m.y + m.w;
+  layout->SetSizeRelativeToAnchors({width, height});
+  label.Regenerate();
+  return height;
+}
+
 void CentreOneLine(RichTextLabel& label) {
   const RectLayout* layout = label.sceneObject().FindComponent<RectLayout>();
   if (layout == nullptr || !label.font()) return;

@@ -31,6 +31,14 @@ UiImage& AddImage(SceneObject& parent, std::string name, RgbaColour colour, Vect
 RichTextLabel& AddLabel(SceneObject& parent, std::string name, std::string_view text, float size,
                         RgbaColour colour, TextAlignment alignment, Vector4D inset = {});
 
+// The distance between two baselines of the label's font at its size (no extra line spacing).
+float LineHeight(const RichTextLabel& label);
+
+// For a label placed with Place: lays it out at once at `width` (its margins inside that) and sizes its
+// rectangle to `width` by the height its lines take, its bottom-left corner kept. Returns that height; 0,
+// changing nothing, while the label is switched off.
+float FitHeight(RichTextLabel& label, float width);
+
 // Sets the label's top margin so that one line of its font sits in the middle of its rectangle.
 void CentreOneLine(RichTextLabel& label);
 

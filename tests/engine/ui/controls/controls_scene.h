@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,6 +70,11 @@ class ControlsScene {
   }
   RgbaColour32 PixelAt(const ImageTexture& shot, float x, float y) {
     return shot.GetPixels32().value()[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+  }
+  // Equal but for rounding.
+  static bool Near(RgbaColour32 a, RgbaColour32 b, int tolerance = 1) {
+    const auto close = [&](std::uint8_t x, std::uint8_t y) { return std::abs(int{x} - int{y}) <= tolerance; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
   }
   // Keeps the picture for a person to look at, in the test's temporary folder.
   void SavePicture(const ImageTexture& shot, const std::string& name) {
