@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "engine/scene/engine.h"
 #include "engine/text/text_layout.h"
 #include "platform/log.h"
+#include "platform/material.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
@@ -158,8 +160,9 @@ void RichTextLabel::SetFont(std::shared_ptr<Font> font) {
   MarkLayoutDirty();
 }
 
-void RichTextLabel::SetFontMaterial(std::string material) {
-  if (Change(fontMaterial_, material)) MarkLayoutDirty();
+void RichTextLabel::SetFontMaterial(std::shared_ptr<Material> material) {
+  // The renderer reads the material at each draw; the layout does not depend on it.
+  fontMaterial_ = std::move(material);
 }
 void RichTextLabel::SetFontSize(float size) {
   if (Change(fontSize_, size)) MarkLayoutDirty();
