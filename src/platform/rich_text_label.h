@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   Vector4D margins() const { return margins_; }
   void SetMargins(Vector4D margins);
 
+  // Told by the object's RectLayout that its rectangle may have changed: marks the layout dirty when the
+  // rectangle's size differs from the one of the last layout, so a resized label lays out again.
+  void OnRectChanged();
+
   // --- What the effects use ----------------------------------------------------------------------------
   // Lays the text out anew at once and raises the text-changed notification before it returns. Does
   // nothing while the label is not active.
@@ -89,9 +94,11 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // A copy of every sub-mesh's live positions as they stand; `out` keeps its storage between calls.
   void CopyVertexPositions(std::vector<std::vector<Vector3D>>& out) const;
   // Writes every sub-mesh's live positions into its mesh at once; nothing else of the mesh changes.
+  // Positions that are not finite (an effect's NaN or overflowing setting) are refused: the mesh keeps the
+  // positions it had, and the label writes one error line in its life.
   void WriteAllVertexPositions();
   // Sets the positions of sub-mesh `subMesh`'s mesh from `positions` (as many as the mesh has; a shorter
-  // array sets only the first ones).
+  // array sets only the first ones). Refuses positions that are not finite, as WriteAllVertexPositions.
   void SetMeshPositions(int subMesh, const std::vector<Vector3D>& positions);
   // Takes sub-mesh `subMesh`'s mesh as the label's geometry for that sub-mesh, for drawing.
   void UpdateGeometry(int subMesh);
@@ -107,6 +114,8 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
  private:
   void RebuildLayout() override;
   void MarkLayoutDirty();
+  // False, after the label's one error line, when any position is not finite.
+  bool AcceptPositions(std::span<const Vector3D> positions);
 
   std::string text_;
   std::shared_ptr<Font> font_;
@@ -127,11 +136,13 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
   // The font the current geometry was laid out with, kept alive for as long as the geometry names it.
   std::shared_ptr<Font> laidOutFont_;
+  Vector2D laidOutSize_{};
   bool layoutDirty_ = true;
   std::unique_ptr<TextLayout> layout_;
   TextGeometry geometry_;
   long layoutCount_ = 0;
   long meshUpdateCount_ = 0;
+  bool nonFiniteReported_ = false;
 };
 
 }  // namespace quillora

@@ -53,8 +53,15 @@ bool IsMark(char32_t c) {
          category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
-float Finite(float value, float otherwise = 0.0f) {
-  return std::isfinite(value) ? value : otherwise;
+// Settings far past any screen are held to these, so that no sum or product of them overflows into an
+// infinity: a label always lays out finite positions, whatever its settings say.
+constexpr float kMaxLength = 1e8f;    // rectangle corners, margins and outline widths, in pixels
+constexpr float kMaxSpacing = 1e5f;   // spacings, in hundredths of an em
+constexpr float kMaxFontSize = 1e6f;  // pixels to the em
+
+// The value held into -limit..limit; 0 for a value that is not finite.
+float Bounded(float value, float limit) {
+  return std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;
 }
 
 RgbaColour32 Multiply(const RgbaColour& a, const RgbaColour& b) {
@@ -288,8 +295,8 @@ void TextLayout::Place(const TextLayoutInput& input, float size) {
   const std::size_t n = codepoints_.size();
   placed_.resize(n);
   const float em = size;
-  const float characterSpacing = Finite(input.characterSpacing) * em * 0.01f;
-  const float wordSpacing = Finite(input.wordSpacing) * em * 0.01f;
+  const float characterSpacing = Bounded(input.characterSpacing, kMaxSpacing) * em * 0.01f;
+  const float wordSpacing = Bounded(input.wordSpacing, kMaxSpacing) * em * 0.01f;
   const float bold = em * kBoldStrength;
   FontFace& primary = *slots_[0].face;
   const float primaryScale = size / static_cast<float>(primary.unitsPerEm());
@@ -415,14 +422,14 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
     shapedValid_ = true;
   }
 
-  const float size = std::isfinite(input.size) && input.size > 0.0f ? input.size : 0.0f;
+  const float size = input.size > 0.0f ? Bounded(input.size, kMaxFontSize) : 0.0f;
   Place(input, size);
 
-  const Rectangle2D rect{Finite(input.rect.x), Finite(input.rect.y), Finite(input.rect.width),
-                         Finite(input.rect.height)};
-  const float areaLeft = rect.x + Finite(input.margins.x);
-  const float areaRight = rect.xMax() - Finite(input.margins.z);
-  const float areaTop = rect.yMax() - Finite(input.margins.y);
+  const Rectangle2D rect{Bounded(input.rect.x, kMaxLength), Bounded(input.rect.y, kMaxLength),
+                         Bounded(input.rect.width, kMaxLength), Bounded(input.rect.height, kMaxLength)};
+  const float areaLeft = rect.x + Bounded(input.margins.x, kMaxLength);
+  const float areaRight = rect.xMax() - Bounded(input.margins.z, kMaxLength);
+  const float areaTop = rect.yMax() - Bounded(input.margins.y, kMaxLength);
   const float maxWidth = areaRight - areaLeft;
   BreakLines(maxWidth, input.wordWrap);
 
@@ -436,7 +443,7 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
                                 slots_[k].syntheticBold,
                                 slots_[k].syntheticItalic,
                                 input.outlineColour,
-                                Finite(input.outlineWidth)};
+                                Bounded(input.outlineWidth, kMaxLength)};
   }
 
   const std::array<RgbaColour32, 4> colours = {
@@ -444,8 +451,8 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
       Multiply(input.colour, input.cornerColours[2]), Multiply(input.colour, input.cornerColours[3])};
   const FontFace& primary = *slots_[0].face;
   const float primaryScale = size / static_cast<float>(primary.unitsPerEm());
-  const float lineHeight =
-      static_cast<float>(primary.lineHeight()) * primaryScale + Finite(input.lineSpacing) * size * 0.01f;
+  const float lineHeight = static_cast<float>(primary.lineHeight()) * primaryScale +
+                           Bounded(input.lineSpacing, kMaxSpacing) * size * 0.01f;
   float baseline = areaTop - static_cast<float>(primary.ascender()) * primaryScale;
 
   const std::size_t n = codepoints_.size();

@@ -543,6 +543,61 @@ TEST_F(TextLayoutTest, AbsurdSizesAndRectanglesGiveFiniteInvisibleGeometry) {
   }
 }
 
+// Settings so large that sums and products of them overflow: every position must still be a number.
+struct HugeCase {
+  const char* name;
+  void (*apply)(TextLayoutInput&);
+};
+
+void PrintTo(const HugeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HugeSettings : public TextLayoutTest, public ::testing::WithParamInterface<HugeCase> {};
+
+TEST_P(HugeSettings, StillLayOutFinitePositions) {
+  TextLayoutInput input = Input("Wide words\nand\ta second line");
+  GetParam().apply(input);
+  ASSERT_TRUE(layout_.Run(input, geometry_));
+  EXPECT_EQ(geometry_.characterCount, 28);
+  const auto finite = [](const Vector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  for (const TextSubMesh& sub : geometry_.subMeshes) {
+    EXPECT_TRUE(std::all_of(sub.positions.begin(), sub.positions.end(), finite));
+    EXPECT_TRUE(std::all_of(sub.mesh.positions.begin(), sub.mesh.positions.end(), finite));
+  }
+  for (const CharacterRecord& c : geometry_.characters) {
+    EXPECT_TRUE(std::isfinite(c.penBefore) && std::isfinite(c.penAfter) && std::isfinite(c.baseline));
+  }
+  for (const LineRecord& l : geometry_.lines) EXPECT_TRUE(std::isfinite(l.left) && std::isfinite(l.width));
+  EXPECT_TRUE(finite(geometry_.bounds.center) && finite(geometry_.bounds.extents));
+}
+
+constexpr float kHuge = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    LargestFloats, HugeSettings,
+    ::testing::Values(
+        HugeCase{"CharacterSpacing", [](TextLayoutInput& in) { in.characterSpacing = kHuge; }},
+        HugeCase{"NegativeWordSpacing", [](TextLayoutInput& in) { in.wordSpacing = -kHuge; }},
+        HugeCase{"LineSpacing", [](TextLayoutInput& in) { in.lineSpacing = kHuge; }},
+        HugeCase{"FontSize", [](TextLayoutInput& in) { in.size = kHuge; }},
+        HugeCase{"Margins",
+                 [](TextLayoutInput& in) {
+                   in.margins = {-kHuge, -kHuge, kHuge, 0.0f};
+                 }},
+        HugeCase{"Rectangle",
+                 [](TextLayoutInput& in) {
+                   in.rect = {-kHuge, -kHuge, kHuge, kHuge};
+                 }},
+        // Found by the text fuzzer: a rectangle of negative width with every spacing at its lowest.
+        HugeCase{"NegativeRectangleAndSpacings",
+                 [](TextLayoutInput& in) {
+                   in.rect.width = -kHuge;
+                   in.characterSpacing = in.wordSpacing = in.lineSpacing = -kHuge;
+                   in.margins = {NAN, NAN, NAN, NAN};
+                 }}),
+    [](const ::testing::TestParamInfo<HugeCase>& param) { return param.param.name; });
+
 TEST_F(TextLayoutTest, WithoutAFontTheGeometryIsEmpty) {
   Run(Input("abc"));
   TextLayoutInput input = Input("abc");
