@@ -254,7 +254,12 @@ TEST_F(StyledTextPictures, AnEmojiMatchesItsReference) {
     GTEST_SKIP() << "no colour emoji font on this machine";
   }
   RichTextLabel& label =
-      AddLabel("Emoji", "Hi \xF0\x9F\x98\x80\xF0\x9F\x8C\xB8", 48.0f, {160.0f, 40.0f}, {320.0f, 70.0f});
+      // "Hi", a smile, a blossom, a thumbs up with a skin tone and a flag: the last two are sequences.
+      AddLabel(
+          "Emoji",
+          "Hi "
+          "\xF0\x9F\x98\x80\xF0\x9F\x8C\xB8\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",
+          48.0f, {160.0f, 40.0f}, {320.0f, 70.0f});
   label.SetColour({0.1f, 0.1f, 0.15f, 1.0f});
   ExpectMatchesReference(*Capture(320, 80, RgbaColour::White()), "emoji");
 }

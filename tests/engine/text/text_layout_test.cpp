@@ -764,5 +764,42 @@ TEST_F(TextLayoutTest, AnEmojiComesFromTheColourEmojiFontAsOneCharacter) {
   EXPECT_GT(g.characters[2].penBefore, g.characters[1].penBefore);
 }
 
+struct EmojiSequenceCase {
+  const char* name;
+  const char* text;
+  int characters;
+};
+
+std::ostream& operator<<(std::ostream& os, const EmojiSequenceCase& c) {
+  return os << c.name;
+}
+
+class EmojiSequences : public TextLayoutTest, public ::testing::WithParamInterface<EmojiSequenceCase> {};
+
+// A sequence the emoji font draws as one picture: one glyph, drawn by its first character; every
+// character keeps its record, the others without a quad or an advance.
+TEST_P(EmojiSequences, AreOnePictureWithARecordPerCharacter) {
+  if (!library_->FindShipped(FontLibrary::kEmojiFamily, FontStyle::Normal, true)) {
+    GTEST_SKIP() << "no colour emoji font on this machine";
+  }
+  const TextGeometry& g = Run(Input(GetParam().text));
+  ASSERT_EQ(g.characterCount, GetParam().characters);
+  EXPECT_TRUE(g.characters[0].visible);
+  for (std::size_t i = 1; i < g.characters.size(); ++i) {
+    EXPECT_FALSE(g.characters[i].visible) << i;
+    EXPECT_EQ(g.characters[i].penAfter, g.characters[i].penBefore) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, EmojiSequences,
+    ::testing::Values(
+        EmojiSequenceCase{"skin_tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2},  // thumbs up, medium
+        EmojiSequenceCase{"flag", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 2},       // two regional letters
+        // woman, joiner, woman, joiner, girl
+        EmojiSequenceCase{"family",
+                          "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 5}),
+    [](const ::testing::TestParamInfo<EmojiSequenceCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace quillora
