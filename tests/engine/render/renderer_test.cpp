@@ -8,12 +8,15 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/engine.h"
 #include "engine/media/image_codec.h"
 #include "engine/text/font_library.h"
+#include "platform/font_material.h"
 #include "platform/image_texture.h"
+#include "platform/material.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
@@ -396,6 +399,15 @@ TEST_F(RendererTest, SizesOutsideTheTextureLimitsAreRefusedWithTheirNumbers) {
 TEST_F(RendererTest, AWarmCaptureIntoTheSameTextureAllocatesNothing) {
   RichTextLabel& label = AddLabel("Label", "Quillora", 48.0f, {200.0f, 150.0f, 0.0f});
   label.SetFontStyle(FontStyle::BoldItalic);
+  // Styled with every layer, the material's parameters read by name at each draw.
+  auto material = std::make_shared<Material>("Styled");
+  for (const std::string_view keyword :
+       {font_material::kOutlineKeyword, font_material::kShadowKeyword, font_material::kGlowKeyword}) {
+    material->EnableKeyword(keyword);
+  }
+  material->SetFloat(font_material::kOutlineWidth, 0.05f);
+  material->SetFloat(font_material::kGlowSize, 0.1f);
+  label.SetFontMaterial(material);
   SceneObject& panel = engine.screen().CreateObject("Panel");
   panel.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {100.0f, 100.0f}); });
   panel.transform().localPosition = {60.0f, 60.0f, 0.0f};
