@@ -2,7 +2,8 @@
 // circle, a magnified line and a row of button captions), plain and with every label styled by a font
 // material with an outline, a drop shadow and a glow. Glyph fields are rendered once and kept, so a
 // warm draw is the rasteriser's work; the styled screen should cost a small multiple of the plain one.
-// The cold cost of rendering glyph fields is measured too.
+// The cold cost of rendering glyph fields is measured too. Run on one core, several times:
+//   taskset -c 3 build/release/bench/styled_screen_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -67,6 +68,34 @@ struct Studio {
     engine.RunFrames(3);
   }
 
+  // One studio's frame as a window shows it: an opaque background panel, the 1000 x 1000 picture, the bars
+  // and a row of buttons with captions, and two labels of about twenty characters at 120 pixels.
+  struct Frame {};
+  Studio(Frame, bool styled, bool pictures) {
+    if (pictures) {
+      Panel("Background", {0.0f, 0.0f, 1080.0f, 1920.0f}, {0.96f, 0.95f, 0.92f, 1.0f});
+      AddPictures();
+      for (int i = 0; i < 5; ++i) {
+        Panel("Button", {16.0f + 212.0f * static_cast<float>(i), 110.0f, 200.0f, 80.0f},
+              {0.2f, 0.4f, 0.8f, 1.0f});
+      }
+    }
+    const char* buttons[] = {"Font", "Colour", "Effect", "Save", "Share"};
+    for (int i = 0; i < 5; ++i) {
+      Label(buttons[i], buttons[i], 40.0f, {116.0f + 212.0f * static_cast<float>(i), 150.0f},
+            {200.0f, 80.0f});
+    }
+    RichTextLabel& title = Label("Title", "QUILLORA DESIGNS", 120.0f, {540.0f, 1450.0f}, {1060.0f, 200.0f});
+    engine.screen().CreateObject("Arch").AddComponent<TattooEffectUp>([&](TattooEffectUp& t) {
+      t.textComponent = &title;
+      t.Curve = 2.0f;
+      t.Curve2 = 1.5f;
+    });
+    Label("Line", "Decorative text", 120.0f, {540.0f, 800.0f}, {1060.0f, 200.0f});
+    if (styled) Style();
+    engine.RunFrames(3);
+  }
+
   void AddPictures() {
     for (std::int32_t y = 0; y < 256; ++y) {
       for (std::int32_t x = 0; x < 256; ++x) {
@@ -126,9 +155,7 @@ struct Studio {
 };
 
 // Arguments: styled (0 or 1), and with the picture and panels (1) or the labels alone (0).
-void BM_StudioScreen(benchmark::State& state) {
-  const bool styled = state.range(0) != 0;
-  Studio studio(styled, state.range(1) != 0);
+void DrawWarm(benchmark::State& state, Studio& studio, bool styled) {
   Renderer renderer;
   renderer.Render(studio.engine.screen(), kWidth, kHeight, RgbaColour::White());  // glyph fields made once
   for (auto _ : state) {
@@ -137,7 +164,26 @@ void BM_StudioScreen(benchmark::State& state) {
   }
   state.SetLabel(styled ? "outline, shadow and glow" : "plain glyphs");
 }
+
+void BM_StudioScreen(benchmark::State& state) {
+  const bool styled = state.range(0) != 0;
+  Studio studio(styled, state.range(1) != 0);
+  DrawWarm(state, studio, styled);
+}
 BENCHMARK(BM_StudioScreen)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The same for a studio's frame as a window shows it (Studio::Frame).
+void BM_StudioFrame(benchmark::State& state) {
+  const bool styled = state.range(0) != 0;
+  Studio studio(Studio::Frame{}, styled, state.range(1) != 0);
+  DrawWarm(state, studio, styled);
+}
+BENCHMARK(BM_StudioFrame)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Args({0, 0})

@@ -94,7 +94,7 @@ const GlyphRaster* GlyphCache::Find(const Font& font, FontFace& face, std::uint3
   ++renderCount_;
   entry.drawable = face.colourBitmaps() ? RenderColour(face, glyph, entry.raster)
                                         : RenderField(face, glyph, size, spread, syntheticBold, entry.raster);
-  bytes_ += sizeof(Entry) + entry.raster.field.coverage.size();
+  bytes_ += sizeof(Entry) + entry.raster.field.coverage.size() + entry.raster.field.tileMaxima.size();
   if (entry.raster.colour != nullptr) {
     bytes_ += static_cast<std::size_t>(entry.raster.colour->width()) *
               static_cast<std::size_t>(entry.raster.colour->height()) * sizeof(RgbaColour32);
@@ -156,6 +156,7 @@ bool GlyphCache::RenderField(FontFace& face, std::uint32_t glyph, std::int32_t t
   out.field.width = static_cast<std::int32_t>(bitmap.width);
   out.field.height = static_cast<std::int32_t>(bitmap.rows);
   CopyFlipped(bitmap, out.field.coverage);
+  out.field.IndexTiles();
   out.texelsPerEm = static_cast<float>(size);
   out.spread = static_cast<float>(spread);
   const double left = slot->bitmap_left;

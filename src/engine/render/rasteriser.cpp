@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "engine/media/image_texture.h"
 #include "platform/image_texture.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillora {
 namespace {
@@ -49,6 +55,19 @@ RgbaColour Scaled(const RgbaColour& c, float k) {
   return {c.r * k, c.g * k, c.b * k, c.a * k};
 }
 
+// Premultiplied source over; BlendOver's body, inline for the fill loops.
+inline RgbaColour32 Blend(RgbaColour32 dest, const RgbaColour& source) {
+  const float sa = Unit(source.a);
+  if (sa <= 0.0f) return dest;
+  const float keep = 1.0f - sa;
+  const auto channel = [&](float s, std::uint8_t d) {
+    // A premultiplied channel never exceeds its alpha.
+    return ToByte(std::min(Unit(s), sa) + static_cast<float>(d) * kByteToUnit * keep);
+  };
+  return {channel(source.r, dest.r), channel(source.g, dest.g), channel(source.b, dest.b),
+          ToByte(sa + static_cast<float>(dest.a) * kByteToUnit * keep)};
+}
+
 // Each sampler takes the texture coordinates and the interpolated vertex colour (straight, clamped) and
 // gives the premultiplied colour to blend.
 struct SolidSampler {
@@ -62,14 +81,15 @@ struct TextureSampler {
   TextureWrapMode wrap;
 
   RgbaColour operator()(float u, float v, const RgbaColour& colour) const {
-    const TextureTaps tx = ResolveSampleAxis(u, width, wrap);
-    const TextureTaps ty = ResolveSampleAxis(v, height, wrap);
-    const auto at = [this](std::int32_t x, std::int32_t y) -> const RgbaColour32& {
-      return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                    static_cast<std::size_t>(x)];
-    };
-    const RgbaColour32* taps[4] = {&at(tx.first, ty.first), &at(tx.second, ty.first),
-                                   &at(tx.first, ty.second), &at(tx.second, ty.second)};
+    return Mix(ResolveSampleAxis(u, width, wrap), ResolveSampleAxis(v, height, wrap), colour);
+  }
+
+  // The bilinear mix of the four taps, by itself so that a row of pixels can resolve its taps once.
+  RgbaColour Mix(const TextureTaps& tx, const TextureTaps& ty, const RgbaColour& colour) const {
+    const RgbaColour32* bottom =
+        pixels + static_cast<std::size_t>(ty.first) * static_cast<std::size_t>(width);
+    const RgbaColour32* top = pixels + static_cast<std::size_t>(ty.second) * static_cast<std::size_t>(width);
+    const RgbaColour32* taps[4] = {bottom + tx.first, bottom + tx.second, top + tx.first, top + tx.second};
     const float weights[4] = {(1.0f - tx.weight) * (1.0f - ty.weight), tx.weight * (1.0f - ty.weight),
                               (1.0f - tx.weight) * ty.weight, tx.weight * ty.weight};
     // Texels are mixed premultiplied, so a transparent texel's colour does not bleed into its neighbours.
@@ -87,15 +107,25 @@ struct TextureSampler {
   }
 };
 
-// Bilinear in a byte bitmap, `outside` beyond it.
-float SampleBytes(const CoverageBitmap& bitmap, float u, float v, float outside) {
+// std::floor for the clamped sample positions below (well inside the range of an int), without a call.
+inline float FloorSmall(float v) {
+  const auto i = static_cast<float>(static_cast<std::int32_t>(v));
+  return i > v ? i - 1.0f : i;
+}
+
+// Bilinear in a byte bitmap, `outside` beyond it. Inlined: a field's draw takes one or two a pixel.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline float
+SampleBytes(const CoverageBitmap& bitmap, float u, float v, float outside) {
   if (!std::isfinite(u) || !std::isfinite(v)) return outside;
   const auto w = static_cast<float>(bitmap.width);
   const auto h = static_cast<float>(bitmap.height);
   const float x = std::clamp(u * w - 0.5f, -2.0f, w + 1.0f);
   const float y = std::clamp(v * h - 0.5f, -2.0f, h + 1.0f);
-  const float fx = std::floor(x);
-  const float fy = std::floor(y);
+  const float fx = FloorSmall(x);
+  const float fy = FloorSmall(y);
   const float tx = x - fx;
   const float ty = y - fy;
   const auto ix = static_cast<std::int32_t>(fx);
@@ -119,6 +149,20 @@ float SampleBytes(const CoverageBitmap& bitmap, float u, float v, float outside)
   return bottom * (1.0f - ty) + top * ty;
 }
 
+// A texture whose texels are all one colour (a graphic's white texture): every sample is that texel, as
+// a bilinear mix whose weights add up to one gives it, so that a flat panel is one colour to the bit.
+struct UniformSampler {
+  RgbaColour32 texel;
+
+  RgbaColour operator()(float, float, const RgbaColour& colour) const {
+    const float a = texel.a;
+    const float rgb = kByteToUnit * kByteToUnit * colour.a;
+    return {static_cast<float>(texel.r) * a * rgb * colour.r,
+            static_cast<float>(texel.g) * a * rgb * colour.g,
+            static_cast<float>(texel.b) * a * rgb * colour.b, a * kByteToUnit * colour.a};
+  }
+};
+
 struct CoverageSampler {
   const CoverageBitmap* bitmap;
 
@@ -134,6 +178,47 @@ struct DistanceFieldSampler {
   const GlyphStyle* style;
   // How far the shadow's offset and ramp reach, in texels.
   float shadowReach;
+  // Blocks of the field whose largest byte is below this draw nothing (0 when the field has no index).
+  int drawsFrom = 0;
+  // One screen pixel in texels: the narrowest ramp.
+  float pixel = 1.0f;
+
+  // The least largest byte of a block at which a pixel can draw: every layer's test and ramp grows with
+  // the distance, and a sample never exceeds its largest tap by a whole byte.
+  int DrawsFrom() const {
+    const CoverageBitmap& f = *field;
+    if (f.tileMaxima.size() != static_cast<std::size_t>(f.tilesX()) * static_cast<std::size_t>(f.tilesY())) {
+      return 0;
+    }
+    const GlyphStyle& s = *style;
+    const float grow = s.outline ? std::max(0.0f, s.outlineWidth) : 0.0f;
+    for (int m = 0; m < 256; ++m) {
+      const float d = (static_cast<float>(m + 1) - 128.0f) * texelsPerByte;
+      const float outer = d + grow;
+      const bool draws = s.underLayers
+                             ? (s.glow && s.glowSize > 0.0f && outer > -s.glowSize) ||
+                                   (s.shadow && outer + s.shadowDilation + shadowReach > 0.0f)
+                             : Ramp(d, s.faceSoftness) > 0.0f ||
+                                   (s.outline && grow > 0.0f && Ramp(outer, s.outlineSoftness) > 0.0f);
+      if (draws) return m;
+    }
+    return 256;
+  }
+
+  // Whether the sample at (u, v) lies in a block too far outside to draw anything.
+  bool Blank(float u, float v) const {
+    if (drawsFrom == 0 || !std::isfinite(u) || !std::isfinite(v)) return false;
+    const CoverageBitmap& f = *field;
+    // The taps SampleBytes takes, clamped into the field: the block of the first has the second too.
+    const auto w = static_cast<float>(f.width);
+    const auto h = static_cast<float>(f.height);
+    const auto ix = static_cast<std::int32_t>(FloorSmall(std::clamp(u * w - 0.5f, -2.0f, w + 1.0f)));
+    const auto iy = static_cast<std::int32_t>(FloorSmall(std::clamp(v * h - 0.5f, -2.0f, h + 1.0f)));
+    const std::int32_t tx = std::clamp(ix, 0, f.width - 1) / CoverageBitmap::kTile;
+    const std::int32_t ty = std::clamp(iy, 0, f.height - 1) / CoverageBitmap::kTile;
+    return f.tileMaxima[static_cast<std::size_t>(ty) * static_cast<std::size_t>(f.tilesX()) +
+                        static_cast<std::size_t>(tx)] < drawsFrom;
+  }
 
   // Signed distance in texels, positive inside; beyond the field as far outside as it reaches.
   float Distance(float u, float v) const {
@@ -141,12 +226,11 @@ struct DistanceFieldSampler {
   }
   // How much of a pixel lies inside an edge `distance` texels away, with a ramp of at least one pixel.
   float Ramp(float distance, float softness) const {
-    const float pixel = 1.0f / style->pixelsPerTexel;
-    const float width = std::max(pixel, softness);
-    return Unit(distance / width + 0.5f);
+    return Unit(distance / std::max(pixel, softness) + 0.5f);
   }
 
   RgbaColour operator()(float u, float v, const RgbaColour& colour) const {
+    if (Blank(u, v)) return {};
     const GlyphStyle& s = *style;
     const float d = Distance(u, v);
     const float grow = s.outline ? std::max(0.0f, s.outlineWidth) : 0.0f;
@@ -173,7 +257,113 @@ struct DistanceFieldSampler {
     }
     return Scaled(result, colour.a);
   }
+
+#if defined(__SSE2__)
+  // Four pixels side by side, one a lane: operator() and Blend lane by lane, the same operations in the
+  // same order, a mask where operator() branches.
+  void Four(RgbaColour32* dest, const float u[4], const float v[4], const RgbaColour& colour) const {
+    float drawn[4];
+    int any = 0;
+    for (int i = 0; i < 4; ++i) {
+      const bool blank = Blank(u[i], v[i]);
+      drawn[i] = blank ? 0.0f : 1.0f;
+      any += blank ? 0 : 1;
+    }
+    if (any == 0) return;
+    const GlyphStyle& s = *style;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const auto unit = [&](__m128 x) { return _mm_min_ps(_mm_max_ps(x, zero), one); };
+    const auto ramp = [&](__m128 distance, float softness) {
+      return unit(
+          _mm_add_ps(_mm_div_ps(distance, _mm_set1_ps(std::max(pixel, softness))), _mm_set1_ps(0.5f)));
+    };
+    const auto distance = [&](float du, float dv) {
+      float d[4];
+      for (int i = 0; i < 4; ++i) d[i] = Distance(u[i] - du, v[i] - dv);
+      return _mm_loadu_ps(d);
+    };
+    // A premultiplied colour, one vector a channel.
+    struct Lanes {
+      __m128 c[4];
+    };
+    const auto scaled = [](const RgbaColour& p, __m128 k) {
+      return Lanes{{_mm_mul_ps(_mm_set1_ps(p.r), k), _mm_mul_ps(_mm_set1_ps(p.g), k),
+                    _mm_mul_ps(_mm_set1_ps(p.b), k), _mm_mul_ps(_mm_set1_ps(p.a), k)}};
+    };
+    const auto over = [&](const Lanes& top, const Lanes& bottom) {
+      const __m128 keep = _mm_sub_ps(one, top.c[3]);
+      Lanes out;
+      for (int c = 0; c < 4; ++c) out.c[c] = _mm_add_ps(top.c[c], _mm_mul_ps(bottom.c[c], keep));
+      return out;
+    };
+    const auto select = [](__m128 mask, const Lanes& a, const Lanes& b) {
+      Lanes out;
+      for (int c = 0; c < 4; ++c) out.c[c] = _mm_or_ps(_mm_and_ps(mask, a.c[c]), _mm_andnot_ps(mask, b.c[c]));
+      return out;
+    };
+
+    const __m128 d = distance(0.0f, 0.0f);
+    const float grow = s.outline ? std::max(0.0f, s.outlineWidth) : 0.0f;
+    const __m128 outer = _mm_add_ps(d, _mm_set1_ps(grow));
+    Lanes result{{zero, zero, zero, zero}};
+    if (!s.underLayers) {
+      const RgbaColour face{s.faceColour.r * colour.r, s.faceColour.g * colour.g, s.faceColour.b * colour.b,
+                            s.faceColour.a};
+      result = scaled(Premultiplied(face), ramp(d, s.faceSoftness));
+      if (s.outline && grow > 0.0f) {
+        result = over(result, scaled(Premultiplied(s.outlineColour), ramp(outer, s.outlineSoftness)));
+      }
+    } else {
+      if (s.glow && s.glowSize > 0.0f) {
+        const __m128 on = _mm_cmpgt_ps(outer, _mm_set1_ps(-s.glowSize));
+        const __m128 fade =
+            unit(_mm_add_ps(one, _mm_div_ps(_mm_min_ps(outer, zero), _mm_set1_ps(s.glowSize))));
+        const __m128 strength = unit(_mm_mul_ps(_mm_mul_ps(fade, fade), _mm_set1_ps(s.glowStrength)));
+        result = select(on, scaled(Premultiplied(s.glowColour), strength), result);
+      }
+      if (s.shadow) {
+        const __m128 on = _mm_cmpgt_ps(
+            _mm_add_ps(_mm_add_ps(outer, _mm_set1_ps(s.shadowDilation)), _mm_set1_ps(shadowReach)), zero);
+        if (_mm_movemask_ps(on) != 0) {
+          const __m128 ds =
+              _mm_add_ps(_mm_add_ps(distance(s.shadowOffset.x, s.shadowOffset.y), _mm_set1_ps(grow)),
+                         _mm_set1_ps(s.shadowDilation));
+          const Lanes shadow = scaled(Premultiplied(s.shadowColour), ramp(ds, s.shadowSoftness));
+          result = select(on, over(result, shadow), result);
+        }
+      }
+    }
+    for (int c = 0; c < 4; ++c) result.c[c] = _mm_mul_ps(result.c[c], _mm_set1_ps(colour.a));
+    // A lane over a blank block, or whose alpha is not above zero, keeps its pixel.
+    const __m128 sa = unit(result.c[3]);
+    const __m128 writes = _mm_and_ps(_mm_cmpgt_ps(sa, zero), _mm_cmpneq_ps(_mm_loadu_ps(drawn), zero));
+    if (_mm_movemask_ps(writes) == 0) return;
+    const __m128 keep = _mm_sub_ps(one, sa);
+    __m128i pixels;
+    std::memcpy(&pixels, static_cast<const void*>(dest), sizeof pixels);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128 byteToUnit = _mm_set1_ps(kByteToUnit);
+    const __m128 full = _mm_set1_ps(255.0f);
+    __m128i out = _mm_setzero_si128();
+    for (int c = 0; c < 4; ++c) {
+      const __m128 below = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(pixels, 8 * c), low));
+      const __m128 source = c == 3 ? sa : _mm_min_ps(unit(result.c[c]), sa);
+      const __m128 value = _mm_add_ps(source, _mm_mul_ps(_mm_mul_ps(below, byteToUnit), keep));
+      const __m128 byte =
+          _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(value, full), _mm_set1_ps(0.5f)), zero), full);
+      out = _mm_or_si128(out, _mm_slli_epi32(_mm_cvttps_epi32(byte), 8 * c));
+    }
+    const __m128i mask = _mm_castps_si128(writes);
+    out = _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, pixels));
+    std::memcpy(static_cast<void*>(dest), &out, sizeof out);
+  }
+#endif
 };
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  return -FloorDiv(-a, b);
+}
 
 // Edge a -> b of a counter-clockwise triangle (y up): E(p) = (b - a) x (p - a), positive inside.
 struct Edge {
@@ -188,6 +378,9 @@ struct Edge {
   bool smooth = false;
   std::int64_t reach = 0;
   double pixelsPerUnit = 0.0;
+  // The least E of a centre inside, and of a centre the edge leaves wholly covered.
+  std::int64_t inside = 0;
+  std::int64_t full = 0;
 
   Edge(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, bool smoothEdge)
       : stepX(-(y1 - y0) * kSubPixel),
@@ -200,11 +393,18 @@ struct Edge {
     // Inside is to the left of the edge. A top edge runs right to left; a left edge runs downwards.
     const bool topLeft = (dy == 0 && dx < 0) || dy < 0;
     bias = topLeft ? 0 : -1;
+    inside = -bias;
+    full = inside;
     if (smooth) {
       const double length = std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
                                       static_cast<double>(dy) * static_cast<double>(dy));
       pixelsPerUnit = 1.0 / (length * static_cast<double>(kSubPixel));
       reach = static_cast<std::int64_t>(std::ceil(0.5 * length * static_cast<double>(kSubPixel)));
+      inside = 1 - reach;
+      // Cover is monotonic in E: step from an estimate to the first E it rounds to a whole pixel at.
+      full = static_cast<std::int64_t>(std::ceil(0.5 / pixelsPerUnit));
+      while (Cover(full - 1) >= 1.0f) --full;
+      while (Cover(full) < 1.0f) ++full;
     }
   }
 
@@ -215,11 +415,362 @@ struct Edge {
     if (!smooth) return 1.0f;
     return Unit(static_cast<float>(static_cast<double>(e) * pixelsPerUnit + 0.5));
   }
+  // Narrows [lo, hi] to the k with e + stepX * k >= least.
+  void Clip(std::int64_t e, std::int64_t least, std::int64_t& lo, std::int64_t& hi) const {
+    if (stepX > 0) {
+      lo = std::max(lo, CeilDiv(least - e, stepX));
+    } else if (stepX < 0) {
+      hi = std::min(hi, FloorDiv(e - least, -stepX));
+    } else if (e < least) {
+      hi = lo - 1;
+    }
+  }
+};
+
+// An attribute over the pixel centres of a triangle's box, from the first centre: value + gx * dx + gy * dy,
+// in double. An attribute equal at the three corners is exactly that value everywhere, and one that changes
+// along one axis only is exactly the same along the other (each row of an upright picture takes the same
+// texture columns).
+struct Plane {
+  double base = 0.0;
+  double gx = 0.0;
+  double gy = 0.0;
+
+  Plane() = default;
+  Plane(const float value[3], const Edge edges[3], const std::int64_t e1, const std::int64_t e2,
+        double invArea) {
+    // Barycentric weights E_i / area sum to one, so value = v0 + (v1 - v0) w1 + (v2 - v0) w2.
+    const double d1 = static_cast<double>(value[1]) - static_cast<double>(value[0]);
+    const double d2 = static_cast<double>(value[2]) - static_cast<double>(value[0]);
+    base = static_cast<double>(value[0]) +
+           (d1 * static_cast<double>(e1) + d2 * static_cast<double>(e2)) * invArea;
+    gx = (d1 * static_cast<double>(edges[1].stepX) + d2 * static_cast<double>(edges[2].stepX)) * invArea;
+    gy = (d1 * static_cast<double>(edges[1].stepY) + d2 * static_cast<double>(edges[2].stepY)) * invArea;
+  }
+  bool Flat() const { return gx == 0.0 && gy == 0.0; }
+  double Row(std::int64_t dy) const { return base + gy * static_cast<double>(dy); }
+  float At(double row, std::int64_t dx) const {
+    return static_cast<float>(row + gx * static_cast<double>(dx));
+  }
+};
+
+// A column of an upright picture: its two texel columns and the weights (1 - w, w, 1 - w, w) of its four
+// taps along x.
+struct ColumnTaps {
+  float weights[4];
+  std::int32_t first;
+  std::int32_t second;
+};
+// A texel as floats: (r, g, b, 1) and its alpha four times, the two factors of a tap's premultiplied mix.
+struct TexelPair {
+  float rgb1[4];
+  float alpha[4];
+};
+// Scratch of the upright pictures, kept between draws so that a warm frame allocates nothing.
+thread_local std::vector<ColumnTaps> tColumnTaps;
+thread_local std::vector<TexelPair> tTexelRows;
+
+// Planes of the interpolated attributes, in this order.
+enum Attribute { kU, kV, kR, kG, kB, kA, kAttributes };
+
+// One triangle's fill: its edges and attribute planes over its box, shaded through `Sampler`.
+template <class Sampler>
+class TriangleFiller {
+ public:
+  TriangleFiller(PixelCanvas& canvas, const RasterVertex* v[3], const std::int64_t x[3],
+                 const std::int64_t y[3], std::int64_t area, const bool smooth[3], std::int64_t px0,
+                 std::int64_t px1, std::int64_t py0, std::int64_t py1, const Sampler& sample)
+      : canvas_(canvas),
+        sample_(sample),
+        // Edge i is opposite vertex i, so E_i / area is vertex i's barycentric weight.
+        edges_{Edge(x[1], y[1], x[2], y[2], smooth[0]), Edge(x[2], y[2], x[0], y[0], smooth[1]),
+               Edge(x[0], y[0], x[1], y[1], smooth[2])},
+        px0_(px0),
+        px1_(px1),
+        py0_(py0),
+        py1_(py1) {
+    for (int i = 0; i < 3; ++i) {
+      const RgbaColour& c = v[i]->colour;
+      values_[kU][i] = v[i]->uv.x;
+      values_[kV][i] = v[i]->uv.y;
+      values_[kR][i] = Unit(c.r);
+      values_[kG][i] = Unit(c.g);
+      values_[kB][i] = Unit(c.b);
+      values_[kA][i] = Unit(c.a);
+    }
+    const std::int64_t cx = px0 * kSubPixel + kHalfPixel;
+    const std::int64_t cy = py0 * kSubPixel + kHalfPixel;
+    const double invArea = 1.0 / static_cast<double>(area);
+    for (int k = 0; k < kAttributes; ++k) {
+      planes_[k] = Plane(values_[k], edges_, edges_[1].At(cx, cy), edges_[2].At(cx, cy), invArea);
+    }
+    flatColour_ = planes_[kR].Flat() && planes_[kG].Flat() && planes_[kB].Flat() && planes_[kA].Flat();
+  }
+
+  // Every pixel of the box tested and shaded by itself: the plain form that the spans must match.
+  std::int64_t PerPixel() {
+    std::int64_t covered = 0;
+    for (std::int64_t py = py0_; py <= py1_; ++py) {
+      const std::int64_t cy = py * kSubPixel + kHalfPixel;
+      const std::int64_t cx = px0_ * kSubPixel + kHalfPixel;
+      std::int64_t e[3] = {edges_[0].At(cx, cy), edges_[1].At(cx, cy), edges_[2].At(cx, cy)};
+      double rows[kAttributes];
+      RowsAt(py - py0_, rows);
+      RgbaColour32* row = &canvas_.At(0, static_cast<std::int32_t>(py));
+      for (std::int64_t px = px0_; px <= px1_; ++px) {
+        if (edges_[0].Inside(e[0]) && edges_[1].Inside(e[1]) && edges_[2].Inside(e[2])) {
+          Shade(row[px], px - px0_, e, rows);
+          ++covered;
+        }
+        for (int i = 0; i < 3; ++i) e[i] += edges_[i].stepX;
+      }
+    }
+    return covered;
+  }
+
+  // Each row's run of centres inside solved from the edge functions; within it, the run no smooth edge
+  // cuts takes the sampler's fast form, the pixels around it the plain one.
+  std::int64_t Spans() {
+    std::int64_t covered = 0;
+    const std::int64_t last = px1_ - px0_;
+    for (std::int64_t py = py0_; py <= py1_; ++py) {
+      const std::int64_t cy = py * kSubPixel + kHalfPixel;
+      const std::int64_t cx = px0_ * kSubPixel + kHalfPixel;
+      const std::int64_t e[3] = {edges_[0].At(cx, cy), edges_[1].At(cx, cy), edges_[2].At(cx, cy)};
+      std::int64_t lo = 0;
+      std::int64_t hi = last;
+      for (int i = 0; i < 3; ++i) edges_[i].Clip(e[i], edges_[i].inside, lo, hi);
+      if (lo > hi) continue;
+      std::int64_t fullLo = lo;
+      std::int64_t fullHi = hi;
+      for (int i = 0; i < 3; ++i) edges_[i].Clip(e[i], edges_[i].full, fullLo, fullHi);
+      if (fullLo > fullHi) {
+        fullLo = hi + 1;
+        fullHi = hi;
+      }
+      const std::int64_t dy = py - py0_;
+      double rows[kAttributes];
+      RowsAt(dy, rows);
+      RgbaColour32* row = &canvas_.At(0, static_cast<std::int32_t>(py)) + px0_;
+      const auto plain = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t k = from; k < to; ++k) {
+          const std::int64_t ek[3] = {e[0] + edges_[0].stepX * k, e[1] + edges_[1].stepX * k,
+                                      e[2] + edges_[2].stepX * k};
+          Shade(row[k], k, ek, rows);
+        }
+      };
+      plain(lo, std::min(fullLo, hi + 1));
+      if (fullLo <= fullHi) Whole(row, fullLo, fullHi + 1, rows);
+      plain(std::max(fullHi + 1, lo), hi + 1);
+      covered += hi - lo + 1;
+    }
+    return covered;
+  }
+
+ private:
+  void RowsAt(std::int64_t dy, double rows[kAttributes]) const {
+    for (int k = 0; k < kAttributes; ++k) rows[k] = planes_[k].Row(dy);
+  }
+
+  // One pixel at column k of the box with edge functions e.
+  void Shade(RgbaColour32& dest, std::int64_t k, const std::int64_t e[3],
+             const double rows[kAttributes]) const {
+    float a[kAttributes];
+    if (e[0] >= 0 && e[1] >= 0 && e[2] >= 0) {
+      for (int i = 0; i < kAttributes; ++i) a[i] = planes_[i].At(rows[i], k);
+    } else {
+      // A centre just outside a smooth edge samples the triangle's nearest side, not past it (where a
+      // repeating texture would bring in its opposite edge).
+      double w[3];
+      for (int i = 0; i < 3; ++i) w[i] = static_cast<double>(std::max<std::int64_t>(e[i], 0));
+      const double sum = w[0] + w[1] + w[2];
+      for (int i = 0; i < kAttributes; ++i) {
+        const float* v = values_[i];
+        a[i] = static_cast<float>((v[0] * w[0] + v[1] * w[1] + v[2] * w[2]) / sum);
+      }
+    }
+    const RgbaColour c{Unit(a[kR]), Unit(a[kG]), Unit(a[kB]), Unit(a[kA])};
+    RgbaColour source = sample_(a[kU], a[kV], c);
+    const float cover = edges_[0].Cover(e[0]) * edges_[1].Cover(e[1]) * edges_[2].Cover(e[2]);
+    if (cover < 1.0f) source = Scaled(source, cover);
+    dest = Blend(dest, source);
+  }
+
+  // Columns [from, to) of a row whose pixels are inside every edge and wholly covered.
+  void Whole(RgbaColour32* row, std::int64_t from, std::int64_t to, const double rows[kAttributes]) {
+    if constexpr (std::is_same_v<Sampler, SolidSampler> || std::is_same_v<Sampler, UniformSampler>) {
+      if (flatColour_) return SolidRun(row, from, to, sample_(0.0f, 0.0f, FlatColour(rows)));
+    } else if constexpr (std::is_same_v<Sampler, TextureSampler>) {
+      if (flatColour_ && planes_[kU].gy == 0.0 && planes_[kV].gx == 0.0)
+        return UprightRun(row, from, to, rows);
+    } else if constexpr (std::is_same_v<Sampler, DistanceFieldSampler>) {
+#if defined(__SSE2__)
+      if (flatColour_) {
+        const RgbaColour colour = FlatColour(rows);
+        for (; from + 4 <= to; from += 4) {
+          float u[4];
+          float v[4];
+          for (int i = 0; i < 4; ++i) {
+            u[i] = planes_[kU].At(rows[kU], from + i);
+            v[i] = planes_[kV].At(rows[kV], from + i);
+          }
+          sample_.Four(row + from, u, v, colour);
+        }
+      }
+#endif
+    }
+    for (std::int64_t k = from; k < to; ++k) {
+      float a[kAttributes];
+      for (int i = 0; i < kAttributes; ++i) a[i] = planes_[i].At(rows[i], k);
+      const RgbaColour c{Unit(a[kR]), Unit(a[kG]), Unit(a[kB]), Unit(a[kA])};
+      row[k] = Blend(row[k], sample_(a[kU], a[kV], c));
+    }
+  }
+
+  RgbaColour FlatColour(const double rows[kAttributes]) const {
+    return {Unit(planes_[kR].At(rows[kR], 0)), Unit(planes_[kG].At(rows[kG], 0)),
+            Unit(planes_[kB].At(rows[kB], 0)), Unit(planes_[kA].At(rows[kA], 0))};
+  }
+
+  // One colour over the run: opaque, it is written as it is; otherwise each channel's result depends on
+  // that channel of the destination alone, so a large triangle blends through a table of the 256 answers.
+  void SolidRun(RgbaColour32* row, std::int64_t from, std::int64_t to, const RgbaColour& source) {
+    const float sa = Unit(source.a);
+    if (sa <= 0.0f) return;
+    if (sa >= 1.0f) {
+      std::fill(row + from, row + to, Blend(RgbaColour32{}, source));
+      return;
+    }
+    constexpr std::int64_t kTableWorth = 4096;
+    if ((px1_ - px0_ + 1) * (py1_ - py0_ + 1) < kTableWorth) {
+      for (std::int64_t k = from; k < to; ++k) row[k] = Blend(row[k], source);
+      return;
+    }
+    if (!table_) {
+      table_ = true;
+      for (int d = 0; d < 256; ++d) {
+        const auto byte = static_cast<std::uint8_t>(d);
+        const RgbaColour32 out = Blend({byte, byte, byte, byte}, source);
+        lut_[0][d] = out.r;
+        lut_[1][d] = out.g;
+        lut_[2][d] = out.b;
+        lut_[3][d] = out.a;
+      }
+    }
+    for (std::int64_t k = from; k < to; ++k) {
+      RgbaColour32& p = row[k];
+      p = {lut_[0][p.r], lut_[1][p.g], lut_[2][p.b], lut_[3][p.a]};
+    }
+  }
+
+  // A picture with upright texture axes and one colour: each column's taps are resolved once for the
+  // triangle, each row's once for the row, and the two texel rows it mixes are turned into floats once.
+  void UprightRun(RgbaColour32* row, std::int64_t from, std::int64_t to, const double rows[kAttributes]) {
+    std::vector<ColumnTaps>& columns = tColumnTaps;
+    if (!columns_) {
+      columns_ = true;
+      columns.resize(static_cast<std::size_t>(px1_ - px0_ + 1));
+      const double u = planes_[kU].Row(0);
+      texelMin_ = sample_.width;
+      texelMax_ = 0;
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        const TextureTaps tx =
+            ResolveSampleAxis(planes_[kU].At(u, static_cast<std::int64_t>(k)), sample_.width, sample_.wrap);
+        columns[k] = {{1.0f - tx.weight, tx.weight, 1.0f - tx.weight, tx.weight}, tx.first, tx.second};
+        texelMin_ = std::min({texelMin_, tx.first, tx.second});
+        texelMax_ = std::max({texelMax_, tx.first, tx.second});
+      }
+    }
+    const RgbaColour colour = FlatColour(rows);
+    const TextureTaps ty = ResolveSampleAxis(planes_[kV].At(rows[kV], 0), sample_.height, sample_.wrap);
+#if defined(__SSE2__)
+    // The scalar Mix and Blend lane by lane: the same products and sums in the same order, no fused steps.
+    std::vector<TexelPair>& texels = tTexelRows;
+    const std::size_t span = static_cast<std::size_t>(texelMax_ - texelMin_ + 1);
+    if (ty.first != rowFirst_ || ty.second != rowSecond_) {
+      rowFirst_ = ty.first;
+      rowSecond_ = ty.second;
+      texels.resize(span * 2);
+      for (int r = 0; r < 2; ++r) {
+        const RgbaColour32* source = sample_.pixels +
+                                     static_cast<std::size_t>(r == 0 ? ty.first : ty.second) *
+                                         static_cast<std::size_t>(sample_.width) +
+                                     static_cast<std::size_t>(texelMin_);
+        for (std::size_t j = 0; j < span; ++j) {
+          const RgbaColour32 p = source[j];
+          const float a = p.a;
+          texels[r * span + j] = {
+              {static_cast<float>(p.r), static_cast<float>(p.g), static_cast<float>(p.b), 1.0f},
+              {a, a, a, a}};
+        }
+      }
+    }
+    const TexelPair* bottom = texels.data() - texelMin_;
+    const TexelPair* top = bottom + span;
+    const __m128 rowWeights = _mm_set_ps(ty.weight, ty.weight, 1.0f - ty.weight, 1.0f - ty.weight);
+    const float rgb = kByteToUnit * kByteToUnit * colour.a;
+    const __m128 scale = _mm_set_ps(kByteToUnit, rgb, rgb, rgb);
+    const __m128 tint = _mm_set_ps(colour.a, colour.b, colour.g, colour.r);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 byteToUnit = _mm_set1_ps(kByteToUnit);
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128i zeroI = _mm_setzero_si128();
+    const auto tap = [](const TexelPair& t, __m128 weight) {
+      return _mm_mul_ps(_mm_loadu_ps(t.rgb1), _mm_mul_ps(_mm_loadu_ps(t.alpha), weight));
+    };
+    for (std::int64_t k = from; k < to; ++k) {
+      const ColumnTaps& c = columns[static_cast<std::size_t>(k)];
+      const __m128 w = _mm_mul_ps(_mm_loadu_ps(c.weights), rowWeights);
+      __m128 sum = tap(bottom[c.first], _mm_shuffle_ps(w, w, 0x00));
+      sum = _mm_add_ps(sum, tap(bottom[c.second], _mm_shuffle_ps(w, w, 0x55)));
+      sum = _mm_add_ps(sum, tap(top[c.first], _mm_shuffle_ps(w, w, 0xAA)));
+      sum = _mm_add_ps(sum, tap(top[c.second], _mm_shuffle_ps(w, w, 0xFF)));
+      const __m128 source = _mm_mul_ps(_mm_mul_ps(sum, scale), tint);
+      const float sa = Unit(_mm_cvtss_f32(_mm_shuffle_ps(source, source, 0xFF)));
+      if (sa <= 0.0f) continue;
+      const __m128 alpha = _mm_set1_ps(sa);
+      const __m128 keep = _mm_set1_ps(1.0f - sa);
+      const __m128 s = _mm_min_ps(_mm_min_ps(_mm_max_ps(source, zero), one), alpha);
+      std::int32_t bytes;
+      std::memcpy(&bytes, &row[k], sizeof bytes);
+      const __m128i d = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zeroI), zeroI);
+      const __m128 v = _mm_add_ps(s, _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(d), byteToUnit), keep));
+      const __m128 t = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(v, full), half), zero), full);
+      const __m128i i = _mm_cvttps_epi32(t);
+      const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(i, i), i);
+      bytes = _mm_cvtsi128_si32(packed);
+      std::memcpy(static_cast<void*>(&row[k]), &bytes, sizeof bytes);
+    }
+#else
+    for (std::int64_t k = from; k < to; ++k) {
+      const ColumnTaps& c = columns[static_cast<std::size_t>(k)];
+      row[k] = Blend(row[k], sample_.Mix({c.first, c.second, c.weights[1]}, ty, colour));
+    }
+#endif
+  }
+
+  PixelCanvas& canvas_;
+  const Sampler& sample_;
+  Edge edges_[3];
+  std::int64_t px0_, px1_, py0_, py1_;
+  float values_[kAttributes][3];
+  Plane planes_[kAttributes];
+  bool flatColour_ = false;
+  bool table_ = false;
+  bool columns_ = false;
+  std::int32_t texelMin_ = 0;
+  std::int32_t texelMax_ = 0;
+  std::int32_t rowFirst_ = -1;
+  std::int32_t rowSecond_ = -1;
+  std::uint8_t lut_[4][256];
 };
 
 template <class Sampler>
 std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int64_t x[3],
-                  const std::int64_t y[3], std::int64_t area, const bool smooth[3], const Sampler& sample) {
+                  const std::int64_t y[3], std::int64_t area, const bool smooth[3], const Sampler& sample,
+                  RasterPath path) {
   const std::int64_t minX = std::min({x[0], x[1], x[2]});
   const std::int64_t maxX = std::max({x[0], x[1], x[2]});
   const std::int64_t minY = std::min({y[0], y[1], y[2]});
@@ -235,60 +786,8 @@ std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int6
       std::min<std::int64_t>(canvas.height() - 1, FloorDiv(maxY + grow - kHalfPixel, kSubPixel));
   if (px0 > px1 || py0 > py1) return 0;
 
-  // Edge i is opposite vertex i, so E_i / area is vertex i's barycentric weight.
-  const Edge edges[3] = {Edge(x[1], y[1], x[2], y[2], smooth[0]), Edge(x[2], y[2], x[0], y[0], smooth[1]),
-                         Edge(x[0], y[0], x[1], y[1], smooth[2])};
-  const double invArea = 1.0 / static_cast<double>(area);
-
-  RgbaColour colour[3];
-  for (int i = 0; i < 3; ++i) {
-    const RgbaColour& c = v[i]->colour;
-    colour[i] = {Unit(c.r), Unit(c.g), Unit(c.b), Unit(c.a)};
-  }
-
-  std::int64_t covered = 0;
-  for (std::int64_t py = py0; py <= py1; ++py) {
-    const std::int64_t cy = py * kSubPixel + kHalfPixel;
-    const std::int64_t cx = px0 * kSubPixel + kHalfPixel;
-    std::int64_t e0 = edges[0].At(cx, cy);
-    std::int64_t e1 = edges[1].At(cx, cy);
-    std::int64_t e2 = edges[2].At(cx, cy);
-    RgbaColour32* row = &canvas.At(0, static_cast<std::int32_t>(py));
-    for (std::int64_t px = px0; px <= px1; ++px) {
-      if (edges[0].Inside(e0) && edges[1].Inside(e1) && edges[2].Inside(e2)) {
-        auto w1 = static_cast<float>(static_cast<double>(e1) * invArea);
-        auto w2 = static_cast<float>(static_cast<double>(e2) * invArea);
-        float w0 = 1.0f - w1 - w2;
-        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) {
-          // A centre just outside a smooth edge samples the triangle's nearest side, not past it (where a
-          // repeating texture would bring in its opposite edge).
-          w0 = std::max(w0, 0.0f);
-          w1 = std::max(w1, 0.0f);
-          w2 = std::max(w2, 0.0f);
-          const float sum = w0 + w1 + w2;
-          w0 /= sum;
-          w1 /= sum;
-          w2 /= sum;
-        }
-        const float u = v[0]->uv.x * w0 + v[1]->uv.x * w1 + v[2]->uv.x * w2;
-        const float t = v[0]->uv.y * w0 + v[1]->uv.y * w1 + v[2]->uv.y * w2;
-        const RgbaColour c{Unit(colour[0].r * w0 + colour[1].r * w1 + colour[2].r * w2),
-                           Unit(colour[0].g * w0 + colour[1].g * w1 + colour[2].g * w2),
-                           Unit(colour[0].b * w0 + colour[1].b * w1 + colour[2].b * w2),
-                           Unit(colour[0].a * w0 + colour[1].a * w1 + colour[2].a * w2)};
-        RgbaColour source = sample(u, t, c);
-        const float cover = edges[0].Cover(e0) * edges[1].Cover(e1) * edges[2].Cover(e2);
-        if (cover < 1.0f) source = Scaled(source, cover);
-        RgbaColour32& dest = row[px];
-        dest = BlendOver(dest, source);
-        ++covered;
-      }
-      e0 += edges[0].stepX;
-      e1 += edges[1].stepX;
-      e2 += edges[2].stepX;
-    }
-  }
-  return covered;
+  TriangleFiller<Sampler> filler(canvas, v, x, y, area, smooth, px0, px1, py0, py1, sample);
+  return path == RasterPath::PerPixel ? filler.PerPixel() : filler.Spans();
 }
 
 }  // namespace
@@ -297,6 +796,33 @@ void PixelCanvas::Reset(std::int32_t width, std::int32_t height, RgbaColour32 fi
   width_ = std::clamp(width, 0, kMaxCanvasSide);
   height_ = std::clamp(height, 0, kMaxCanvasSide);
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Premultiply(fill));
+}
+
+void CoverageBitmap::IndexTiles() {
+  const std::int32_t across = tilesX();
+  const std::int32_t down = tilesY();
+  tileMaxima.assign(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0);
+  if (coverage.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    tileMaxima.clear();
+    return;
+  }
+  // Each texel raises its own block and any block it borders, so a block holds every second tap too.
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::uint8_t byte = At(x, y);
+      const std::int32_t tx0 = std::max(0, (x - 1) / kTile);
+      const std::int32_t tx1 = std::min(across - 1, (x + 1) / kTile);
+      const std::int32_t ty0 = std::max(0, (y - 1) / kTile);
+      const std::int32_t ty1 = std::min(down - 1, (y + 1) / kTile);
+      for (std::int32_t ty = ty0; ty <= ty1; ++ty) {
+        for (std::int32_t tx = tx0; tx <= tx1; ++tx) {
+          std::uint8_t& m = tileMaxima[static_cast<std::size_t>(ty) * static_cast<std::size_t>(across) +
+                                       static_cast<std::size_t>(tx)];
+          m = std::max(m, byte);
+        }
+      }
+    }
+  }
 }
 
 void PixelCanvas::CopyStraight(std::vector<RgbaColour32>& out) const {
@@ -328,15 +854,7 @@ TriangleFill TriangleFill::DistanceField(const CoverageBitmap& field, float spre
 }
 
 RgbaColour32 BlendOver(RgbaColour32 dest, RgbaColour source) {
-  const float sa = Unit(source.a);
-  if (sa <= 0.0f) return dest;
-  const float keep = 1.0f - sa;
-  const auto channel = [&](float s, std::uint8_t d) {
-    // A premultiplied channel never exceeds its alpha.
-    return ToByte(std::min(Unit(s), sa) + static_cast<float>(d) * kByteToUnit * keep);
-  };
-  return {channel(source.r, dest.r), channel(source.g, dest.g), channel(source.b, dest.b),
-          ToByte(sa + static_cast<float>(dest.a) * kByteToUnit * keep)};
+  return Blend(dest, source);
 }
 
 RgbaColour32 Premultiply(RgbaColour32 c) {
@@ -348,6 +866,8 @@ RgbaColour32 Premultiply(RgbaColour32 c) {
 
 RgbaColour32 Unpremultiply(RgbaColour32 c) {
   if (c.a == 0) return {0, 0, 0, 0};
+  // Opaque, the division below gives each channel back: no division for the common pixel.
+  if (c.a == 255) return c;
   const auto channel = [a = unsigned{c.a}](std::uint8_t v) {
     return static_cast<std::uint8_t>(std::min(255u, (unsigned{v} * 255u + a / 2u) / a));
   };
@@ -355,7 +875,8 @@ RgbaColour32 Unpremultiply(RgbaColour32 c) {
 }
 
 std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const RasterVertex& b,
-                          const RasterVertex& c, const TriangleFill& fill, std::uint8_t smoothEdges) {
+                          const RasterVertex& c, const TriangleFill& fill, std::uint8_t smoothEdges,
+                          RasterPath path) {
   if (canvas.width() <= 0 || canvas.height() <= 0) return 0;
   const RasterVertex* v[3] = {&a, &b, &c};
   std::int64_t x[3];
@@ -383,7 +904,7 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
 
   switch (fill.kind()) {
     case TriangleFill::Kind::Solid:
-      return Fill(canvas, v, x, y, area, smooth, SolidSampler{});
+      return Fill(canvas, v, x, y, area, smooth, SolidSampler{}, path);
     case TriangleFill::Kind::Texture: {
       const ImageTexture& texture = *fill.texture();
       const std::span<const RgbaColour32> pixels = ImageTextureAccess::Pixels(texture);
@@ -391,8 +912,11 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
           static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height())) {
         return 0;
       }
+      if (std::all_of(pixels.begin(), pixels.end(), [&](RgbaColour32 p) { return p == pixels.front(); })) {
+        return Fill(canvas, v, x, y, area, smooth, UniformSampler{pixels.front()}, path);
+      }
       return Fill(canvas, v, x, y, area, smooth,
-                  TextureSampler{pixels.data(), texture.width(), texture.height(), texture.wrapMode()});
+                  TextureSampler{pixels.data(), texture.width(), texture.height(), texture.wrapMode()}, path);
     }
     case TriangleFill::Kind::Coverage: {
       const CoverageBitmap& bitmap = *fill.coverage();
@@ -401,7 +925,7 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
               static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
         return 0;
       }
-      return Fill(canvas, v, x, y, area, smooth, CoverageSampler{&bitmap});
+      return Fill(canvas, v, x, y, area, smooth, CoverageSampler{&bitmap}, path);
     }
     case TriangleFill::Kind::DistanceField: {
       const CoverageBitmap& field = *fill.coverage();
@@ -414,8 +938,10 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
       const float offset = std::hypot(style.shadowOffset.x * static_cast<float>(field.width),
                                       style.shadowOffset.y * static_cast<float>(field.height));
       const float ramp = std::max(style.shadowSoftness, 1.0f / std::max(style.pixelsPerTexel, 1e-6f));
-      return Fill(canvas, v, x, y, area, smooth,
-                  DistanceFieldSampler{&field, fill.spread() / 128.0f, &style, offset + ramp * 0.5f});
+      DistanceFieldSampler sampler{&field, fill.spread() / 128.0f, &style, offset + ramp * 0.5f};
+      sampler.pixel = 1.0f / style.pixelsPerTexel;
+      sampler.drawsFrom = sampler.DrawsFrom();
+      return Fill(canvas, v, x, y, area, smooth, sampler, path);
     }
   }
   return 0;

@@ -48,11 +48,19 @@ struct CoverageBitmap {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::vector<std::uint8_t> coverage;  // width * height entries
+  // The largest byte of each kTile x kTile block of texels and of the texels next to it, row by row of
+  // blocks, so that a distance field's draw passes over what lies far outside without sampling it.
+  // Made by IndexTiles() once the coverage is final; ignored while its size does not fit.
+  static constexpr std::int32_t kTile = 8;
+  std::vector<std::uint8_t> tileMaxima{};
 
   std::uint8_t At(std::int32_t x, std::int32_t y) const {
     return coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                     static_cast<std::size_t>(x)];
   }
+  std::int32_t tilesX() const { return (width + kTile - 1) / kTile; }
+  std::int32_t tilesY() const { return (height + kTile - 1) / kTile; }
+  void IndexTiles();
 };
 
 // How a glyph's distance field is shaded (see GlyphRaster): lengths in texels of the field, colours in
@@ -136,11 +144,18 @@ inline constexpr std::uint8_t kSmoothEdgeCA = 4;
 // that edge is a top edge (horizontal, the inside below it) or a left edge (the inside to its right), so
 // triangles that share an edge cover each pixel once. An edge named in `smoothEdges` (the outline of a
 // mesh, never an edge it shares) is anti-aliased instead: pixels within half a pixel of it, on either side,
-// take the part of the pixel that lies inside. Attributes are interpolated linearly in screen space.
+// take the part of the pixel that lies inside. Attributes are interpolated linearly in screen space (an
+// attribute equal at the three corners is exactly that value at every pixel).
 // Degenerate and skipped triangles draw nothing. Returns the number of pixels the triangle touches
 // within the canvas, blended even where the sample is transparent.
+//
+// `Fast` solves each row's run of pixels from the edge functions and takes quicker forms where a run is
+// wholly covered (one colour, an upright picture); `PerPixel` tests and shades every pixel of the bounding
+// box by itself. The two draw the same picture to the bit; PerPixel is the plain form to check that by.
+enum class RasterPath : std::uint8_t { Fast, PerPixel };
 std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const RasterVertex& b,
-                          const RasterVertex& c, const TriangleFill& fill, std::uint8_t smoothEdges = 0);
+                          const RasterVertex& c, const TriangleFill& fill, std::uint8_t smoothEdges = 0,
+                          RasterPath path = RasterPath::Fast);
 
 // Premultiplied source over: `source` (premultiplied; channels clamped into 0..1, not-a-number taken as 0)
 // onto the premultiplied `dest`.
