@@ -259,17 +259,98 @@ struct DistanceFieldSampler {
   }
 
 #if defined(__SSE2__)
+  // Distance() at four positions moved by (du, dv): SampleBytes lane by lane where every tap of every lane
+  // lies inside the field, SampleBytes itself elsewhere. Given `drawn`, it also takes Blank() of each lane
+  // (1 where the lane draws, 0 where not) and samples nothing when no lane draws.
+  __m128 Distances(const float u[4], const float v[4], float du, float dv, float* drawn = nullptr) const {
+    const CoverageBitmap& f = *field;
+    float us[4];
+    float vs[4];
+    bool finite = true;
+    for (int i = 0; i < 4; ++i) {
+      us[i] = u[i] - du;
+      vs[i] = v[i] - dv;
+      finite = finite && std::isfinite(us[i]) && std::isfinite(vs[i]);
+    }
+    const __m128 tpb = _mm_set1_ps(texelsPerByte);
+    const __m128 edge = _mm_set1_ps(128.0f);
+    if (finite) {
+      const __m128 one = _mm_set1_ps(1.0f);
+      const auto w = static_cast<float>(f.width);
+      const auto h = static_cast<float>(f.height);
+      const auto at = [&](const float* p, float size) {
+        const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p), _mm_set1_ps(size)), _mm_set1_ps(0.5f));
+        return _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-2.0f)), _mm_set1_ps(size + 1.0f));
+      };
+      const auto floor = [&](__m128 x) {
+        const __m128 i = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+        return _mm_sub_ps(i, _mm_and_ps(_mm_cmpgt_ps(i, x), one));
+      };
+      const __m128 x = at(us, w);
+      const __m128 y = at(vs, h);
+      const __m128 fx = floor(x);
+      const __m128 fy = floor(y);
+      std::int32_t ix[4];
+      std::int32_t iy[4];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ix), _mm_cvttps_epi32(fx));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(iy), _mm_cvttps_epi32(fy));
+      if (drawn != nullptr) {
+        // Blank()'s own block lookup, on the taps just found.
+        bool any = false;
+        for (int i = 0; i < 4; ++i) {
+          const std::int32_t tx = std::clamp(ix[i], 0, f.width - 1) / CoverageBitmap::kTile;
+          const std::int32_t ty = std::clamp(iy[i], 0, f.height - 1) / CoverageBitmap::kTile;
+          const bool blank =
+              drawsFrom != 0 &&
+              f.tileMaxima[static_cast<std::size_t>(ty) * static_cast<std::size_t>(f.tilesX()) +
+                           static_cast<std::size_t>(tx)] < drawsFrom;
+          drawn[i] = blank ? 0.0f : 1.0f;
+          any = any || !blank;
+        }
+        if (!any) return _mm_setzero_ps();
+      }
+      bool inside = true;
+      for (int i = 0; i < 4; ++i) {
+        inside = inside && ix[i] >= 0 && iy[i] >= 0 && ix[i] + 1 < f.width && iy[i] + 1 < f.height;
+      }
+      if (inside) {
+        float taps[4][4];
+        for (int i = 0; i < 4; ++i) {
+          const std::uint8_t* row = f.coverage.data() +
+                                    static_cast<std::size_t>(iy[i]) * static_cast<std::size_t>(f.width) +
+                                    static_cast<std::size_t>(ix[i]);
+          taps[0][i] = row[0];
+          taps[1][i] = row[1];
+          taps[2][i] = row[f.width];
+          taps[3][i] = row[f.width + 1];
+        }
+        const __m128 tx = _mm_sub_ps(x, fx);
+        const __m128 ty = _mm_sub_ps(y, fy);
+        const __m128 sx = _mm_sub_ps(one, tx);
+        const __m128 sy = _mm_sub_ps(one, ty);
+        const __m128 bottom =
+            _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(taps[0]), sx), _mm_mul_ps(_mm_loadu_ps(taps[1]), tx));
+        const __m128 top =
+            _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(taps[2]), sx), _mm_mul_ps(_mm_loadu_ps(taps[3]), tx));
+        const __m128 sample = _mm_add_ps(_mm_mul_ps(bottom, sy), _mm_mul_ps(top, ty));
+        return _mm_mul_ps(_mm_sub_ps(sample, edge), tpb);
+      }
+    }
+    if (drawn != nullptr) {
+      for (int i = 0; i < 4; ++i) drawn[i] = Blank(u[i], v[i]) ? 0.0f : 1.0f;
+    }
+    float d[4];
+    for (int i = 0; i < 4; ++i) d[i] = Distance(us[i], vs[i]);
+    return _mm_loadu_ps(d);
+  }
+
   // Four pixels side by side, one a lane: operator() and Blend lane by lane, the same operations in the
   // same order, a mask where operator() branches.
-  void Four(RgbaColour32* dest, const float u[4], const float v[4], const RgbaColour& colour) const {
+  // `colour` holds each lane's interpolated vertex colour, channel by channel.
+  void Four(RgbaColour32* dest, const float u[4], const float v[4], const float colour[4][4]) const {
     float drawn[4];
-    int any = 0;
-    for (int i = 0; i < 4; ++i) {
-      const bool blank = Blank(u[i], v[i]);
-      drawn[i] = blank ? 0.0f : 1.0f;
-      any += blank ? 0 : 1;
-    }
-    if (any == 0) return;
+    const __m128 d = Distances(u, v, 0.0f, 0.0f, drawn);
+    if (drawn[0] + drawn[1] + drawn[2] + drawn[3] == 0.0f) return;
     const GlyphStyle& s = *style;
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
@@ -278,11 +359,7 @@ struct DistanceFieldSampler {
       return unit(
           _mm_add_ps(_mm_div_ps(distance, _mm_set1_ps(std::max(pixel, softness))), _mm_set1_ps(0.5f)));
     };
-    const auto distance = [&](float du, float dv) {
-      float d[4];
-      for (int i = 0; i < 4; ++i) d[i] = Distance(u[i] - du, v[i] - dv);
-      return _mm_loadu_ps(d);
-    };
+    const auto distance = [&](float du, float dv) { return Distances(u, v, du, dv); };
     // A premultiplied colour, one vector a channel.
     struct Lanes {
       __m128 c[4];
@@ -303,14 +380,19 @@ struct DistanceFieldSampler {
       return out;
     };
 
-    const __m128 d = distance(0.0f, 0.0f);
     const float grow = s.outline ? std::max(0.0f, s.outlineWidth) : 0.0f;
     const __m128 outer = _mm_add_ps(d, _mm_set1_ps(grow));
     Lanes result{{zero, zero, zero, zero}};
     if (!s.underLayers) {
-      const RgbaColour face{s.faceColour.r * colour.r, s.faceColour.g * colour.g, s.faceColour.b * colour.b,
-                            s.faceColour.a};
-      result = scaled(Premultiplied(face), ramp(d, s.faceSoftness));
+      // Premultiplied(face), face the face colour tinted by each lane's vertex colour.
+      const __m128 faceAlpha = _mm_set1_ps(s.faceColour.a);
+      const __m128 k = ramp(d, s.faceSoftness);
+      const float tint[3] = {s.faceColour.r, s.faceColour.g, s.faceColour.b};
+      for (int c = 0; c < 3; ++c) {
+        const __m128 face = _mm_mul_ps(_mm_set1_ps(tint[c]), _mm_loadu_ps(colour[c]));
+        result.c[c] = _mm_mul_ps(_mm_mul_ps(face, faceAlpha), k);
+      }
+      result.c[3] = _mm_mul_ps(faceAlpha, k);
       if (s.outline && grow > 0.0f) {
         result = over(result, scaled(Premultiplied(s.outlineColour), ramp(outer, s.outlineSoftness)));
       }
@@ -334,7 +416,7 @@ struct DistanceFieldSampler {
         }
       }
     }
-    for (int c = 0; c < 4; ++c) result.c[c] = _mm_mul_ps(result.c[c], _mm_set1_ps(colour.a));
+    for (int c = 0; c < 4; ++c) result.c[c] = _mm_mul_ps(result.c[c], _mm_loadu_ps(colour[3]));
     // A lane over a blank block, or whose alpha is not above zero, keeps its pixel.
     const __m128 sa = unit(result.c[3]);
     const __m128 writes = _mm_and_ps(_mm_cmpgt_ps(sa, zero), _mm_cmpneq_ps(_mm_loadu_ps(drawn), zero));
@@ -605,17 +687,16 @@ class TriangleFiller {
         return UprightRun(row, from, to, rows);
     } else if constexpr (std::is_same_v<Sampler, DistanceFieldSampler>) {
 #if defined(__SSE2__)
-      if (flatColour_) {
-        const RgbaColour colour = FlatColour(rows);
-        for (; from + 4 <= to; from += 4) {
-          float u[4];
-          float v[4];
-          for (int i = 0; i < 4; ++i) {
-            u[i] = planes_[kU].At(rows[kU], from + i);
-            v[i] = planes_[kV].At(rows[kV], from + i);
-          }
-          sample_.Four(row + from, u, v, colour);
+      for (; from + 4 <= to; from += 4) {
+        float u[4];
+        float v[4];
+        float colour[4][4];
+        for (int i = 0; i < 4; ++i) {
+          u[i] = planes_[kU].At(rows[kU], from + i);
+          v[i] = planes_[kV].At(rows[kV], from + i);
+          for (int c = 0; c < 4; ++c) colour[c][i] = Unit(planes_[kR + c].At(rows[kR + c], from + i));
         }
+        sample_.Four(row + from, u, v, colour);
       }
 #endif
     }
