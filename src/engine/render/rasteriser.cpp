@@ -259,27 +259,31 @@ struct DistanceFieldSampler {
   }
 
 #if defined(__SSE2__)
+  // Four floats just computed one by one, gathered in registers: a vector load of them would wait for
+  // the four stores to land.
+  static __m128 FromLanes(const float* p) {
+    return _mm_set_ps(p[3], p[2], p[1], p[0]);
+  }
+
   // Distance() at four positions moved by (du, dv): SampleBytes lane by lane where every tap of every lane
   // lies inside the field, SampleBytes itself elsewhere. Given `drawn`, it also takes Blank() of each lane
   // (1 where the lane draws, 0 where not) and samples nothing when no lane draws.
-  __m128 Distances(const float u[4], const float v[4], float du, float dv, float* drawn = nullptr) const {
+  __m128 Distances(__m128 u, __m128 v, float du, float dv, float* drawn = nullptr) const {
     const CoverageBitmap& f = *field;
-    float us[4];
-    float vs[4];
-    bool finite = true;
-    for (int i = 0; i < 4; ++i) {
-      us[i] = u[i] - du;
-      vs[i] = v[i] - dv;
-      finite = finite && std::isfinite(us[i]) && std::isfinite(vs[i]);
-    }
+    const __m128 us = _mm_sub_ps(u, _mm_set1_ps(du));
+    const __m128 vs = _mm_sub_ps(v, _mm_set1_ps(dv));
+    // x - x is zero for a finite x and not a number otherwise.
+    const __m128 zero = _mm_setzero_ps();
+    const bool finite = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(us, us), zero),
+                                                   _mm_cmpeq_ps(_mm_sub_ps(vs, vs), zero))) == 0xF;
     const __m128 tpb = _mm_set1_ps(texelsPerByte);
     const __m128 edge = _mm_set1_ps(128.0f);
     if (finite) {
       const __m128 one = _mm_set1_ps(1.0f);
       const auto w = static_cast<float>(f.width);
       const auto h = static_cast<float>(f.height);
-      const auto at = [&](const float* p, float size) {
-        const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p), _mm_set1_ps(size)), _mm_set1_ps(0.5f));
+      const auto at = [&](__m128 p, float size) {
+        const __m128 x = _mm_sub_ps(_mm_mul_ps(p, _mm_set1_ps(size)), _mm_set1_ps(0.5f));
         return _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-2.0f)), _mm_set1_ps(size + 1.0f));
       };
       const auto floor = [&](__m128 x) {
@@ -329,25 +333,29 @@ struct DistanceFieldSampler {
         const __m128 sx = _mm_sub_ps(one, tx);
         const __m128 sy = _mm_sub_ps(one, ty);
         const __m128 bottom =
-            _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(taps[0]), sx), _mm_mul_ps(_mm_loadu_ps(taps[1]), tx));
-        const __m128 top =
-            _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(taps[2]), sx), _mm_mul_ps(_mm_loadu_ps(taps[3]), tx));
+            _mm_add_ps(_mm_mul_ps(FromLanes(taps[0]), sx), _mm_mul_ps(FromLanes(taps[1]), tx));
+        const __m128 top = _mm_add_ps(_mm_mul_ps(FromLanes(taps[2]), sx), _mm_mul_ps(FromLanes(taps[3]), tx));
         const __m128 sample = _mm_add_ps(_mm_mul_ps(bottom, sy), _mm_mul_ps(top, ty));
         return _mm_mul_ps(_mm_sub_ps(sample, edge), tpb);
       }
     }
+    float lanes[4][4];
+    _mm_storeu_ps(lanes[0], u);
+    _mm_storeu_ps(lanes[1], v);
+    _mm_storeu_ps(lanes[2], us);
+    _mm_storeu_ps(lanes[3], vs);
     if (drawn != nullptr) {
-      for (int i = 0; i < 4; ++i) drawn[i] = Blank(u[i], v[i]) ? 0.0f : 1.0f;
+      for (int i = 0; i < 4; ++i) drawn[i] = Blank(lanes[0][i], lanes[1][i]) ? 0.0f : 1.0f;
     }
     float d[4];
-    for (int i = 0; i < 4; ++i) d[i] = Distance(us[i], vs[i]);
+    for (int i = 0; i < 4; ++i) d[i] = Distance(lanes[2][i], lanes[3][i]);
     return _mm_loadu_ps(d);
   }
 
   // Four pixels side by side, one a lane: operator() and Blend lane by lane, the same operations in the
   // same order, a mask where operator() branches.
   // `colour` holds each lane's interpolated vertex colour, channel by channel.
-  void Four(RgbaColour32* dest, const float u[4], const float v[4], const float colour[4][4]) const {
+  void Four(RgbaColour32* dest, __m128 u, __m128 v, const __m128 colour[4]) const {
     float drawn[4];
     const __m128 d = Distances(u, v, 0.0f, 0.0f, drawn);
     if (drawn[0] + drawn[1] + drawn[2] + drawn[3] == 0.0f) return;
@@ -389,7 +397,7 @@ struct DistanceFieldSampler {
       const __m128 k = ramp(d, s.faceSoftness);
       const float tint[3] = {s.faceColour.r, s.faceColour.g, s.faceColour.b};
       for (int c = 0; c < 3; ++c) {
-        const __m128 face = _mm_mul_ps(_mm_set1_ps(tint[c]), _mm_loadu_ps(colour[c]));
+        const __m128 face = _mm_mul_ps(_mm_set1_ps(tint[c]), colour[c]);
         result.c[c] = _mm_mul_ps(_mm_mul_ps(face, faceAlpha), k);
       }
       result.c[3] = _mm_mul_ps(faceAlpha, k);
@@ -416,10 +424,10 @@ struct DistanceFieldSampler {
         }
       }
     }
-    for (int c = 0; c < 4; ++c) result.c[c] = _mm_mul_ps(result.c[c], _mm_loadu_ps(colour[3]));
+    for (int c = 0; c < 4; ++c) result.c[c] = _mm_mul_ps(result.c[c], colour[3]);
     // A lane over a blank block, or whose alpha is not above zero, keeps its pixel.
     const __m128 sa = unit(result.c[3]);
-    const __m128 writes = _mm_and_ps(_mm_cmpgt_ps(sa, zero), _mm_cmpneq_ps(_mm_loadu_ps(drawn), zero));
+    const __m128 writes = _mm_and_ps(_mm_cmpgt_ps(sa, zero), _mm_cmpneq_ps(FromLanes(drawn), zero));
     if (_mm_movemask_ps(writes) == 0) return;
     const __m128 keep = _mm_sub_ps(one, sa);
     __m128i pixels;
@@ -687,16 +695,21 @@ class TriangleFiller {
         return UprightRun(row, from, to, rows);
     } else if constexpr (std::is_same_v<Sampler, DistanceFieldSampler>) {
 #if defined(__SSE2__)
+      // Plane::At of four columns, two at a time in double.
+      const auto at = [&](int attribute, std::int64_t k) {
+        const __m128d gx = _mm_set1_pd(planes_[attribute].gx);
+        const __m128d base = _mm_set1_pd(rows[attribute]);
+        const auto kd = static_cast<double>(k);
+        const __m128d low = _mm_add_pd(base, _mm_mul_pd(gx, _mm_set_pd(kd + 1.0, kd)));
+        const __m128d high = _mm_add_pd(base, _mm_mul_pd(gx, _mm_set_pd(kd + 3.0, kd + 2.0)));
+        return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+      };
+      const __m128 zero = _mm_setzero_ps();
+      const __m128 one = _mm_set1_ps(1.0f);
       for (; from + 4 <= to; from += 4) {
-        float u[4];
-        float v[4];
-        float colour[4][4];
-        for (int i = 0; i < 4; ++i) {
-          u[i] = planes_[kU].At(rows[kU], from + i);
-          v[i] = planes_[kV].At(rows[kV], from + i);
-          for (int c = 0; c < 4; ++c) colour[c][i] = Unit(planes_[kR + c].At(rows[kR + c], from + i));
-        }
-        sample_.Four(row + from, u, v, colour);
+        __m128 colour[4];
+        for (int c = 0; c < 4; ++c) colour[c] = _mm_min_ps(_mm_max_ps(at(kR + c, from), zero), one);
+        sample_.Four(row + from, at(kU, from), at(kV, from), colour);
       }
 #endif
     }
