@@ -318,23 +318,31 @@ struct DistanceFieldSampler {
         inside = inside && ix[i] >= 0 && iy[i] >= 0 && ix[i] + 1 < f.width && iy[i] + 1 < f.height;
       }
       if (inside) {
-        float taps[4][4];
+        // Each lane's two taps of a row in one 16-bit load, the first in the low byte.
+        std::int32_t pairs[2][4];
         for (int i = 0; i < 4; ++i) {
           const std::uint8_t* row = f.coverage.data() +
                                     static_cast<std::size_t>(iy[i]) * static_cast<std::size_t>(f.width) +
                                     static_cast<std::size_t>(ix[i]);
-          taps[0][i] = row[0];
-          taps[1][i] = row[1];
-          taps[2][i] = row[f.width];
-          taps[3][i] = row[f.width + 1];
+          std::uint16_t bottomPair;
+          std::uint16_t topPair;
+          std::memcpy(&bottomPair, row, sizeof bottomPair);
+          std::memcpy(&topPair, row + f.width, sizeof topPair);
+          pairs[0][i] = bottomPair;
+          pairs[1][i] = topPair;
         }
+        const __m128i low = _mm_set1_epi32(0xFF);
+        const __m128i bottomPairs = _mm_set_epi32(pairs[0][3], pairs[0][2], pairs[0][1], pairs[0][0]);
+        const __m128i topPairs = _mm_set_epi32(pairs[1][3], pairs[1][2], pairs[1][1], pairs[1][0]);
+        const __m128 taps[4] = {
+            _mm_cvtepi32_ps(_mm_and_si128(bottomPairs, low)), _mm_cvtepi32_ps(_mm_srli_epi32(bottomPairs, 8)),
+            _mm_cvtepi32_ps(_mm_and_si128(topPairs, low)), _mm_cvtepi32_ps(_mm_srli_epi32(topPairs, 8))};
         const __m128 tx = _mm_sub_ps(x, fx);
         const __m128 ty = _mm_sub_ps(y, fy);
         const __m128 sx = _mm_sub_ps(one, tx);
         const __m128 sy = _mm_sub_ps(one, ty);
-        const __m128 bottom =
-            _mm_add_ps(_mm_mul_ps(FromLanes(taps[0]), sx), _mm_mul_ps(FromLanes(taps[1]), tx));
-        const __m128 top = _mm_add_ps(_mm_mul_ps(FromLanes(taps[2]), sx), _mm_mul_ps(FromLanes(taps[3]), tx));
+        const __m128 bottom = _mm_add_ps(_mm_mul_ps(taps[0], sx), _mm_mul_ps(taps[1], tx));
+        const __m128 top = _mm_add_ps(_mm_mul_ps(taps[2], sx), _mm_mul_ps(taps[3], tx));
         const __m128 sample = _mm_add_ps(_mm_mul_ps(bottom, sy), _mm_mul_ps(top, ty));
         return _mm_mul_ps(_mm_sub_ps(sample, edge), tpb);
       }
