@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/core/frame_clock.h"
-#include "engine/scene3d/scene_physics.h"
 #include "engine/scene/screen.h"
+#include "engine/scene3d/scene_physics.h"
 #include "engine/ui/ui_services.h"
 #include "engine/ui/ui_toolkit.h"
 #include "platform/engine_context.h"
@@ -95,6 +95,7 @@ class Engine final : public EngineContext {
   int targetFrameRate() const override { return targetFrameRate_; }
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void LoadScreen(std::string_view name) override;
+  void KeepUntilScreenUnloaded(std::shared_ptr<EngineObject> object) override;
   MainThreadDispatcher& mainThread() override { return dispatcher_; }
   Physics3D& physics() override { return physics_; }
   void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) override;
