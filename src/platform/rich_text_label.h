@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rect_layout.h"
 #include "platform/script_component.h"
 #include "platform/text_geometry.h"
 #include "platform/ui_rebuild.h"
@@ -22,8 +23,9 @@ class TextLayout;
 //
 // Changing the text, the font, a style property or the margins marks the layout dirty; the UI toolkit
 // lays dirty labels out again late in the frame. Regenerate() lays the text out at once. Every layout
-// raises the app-wide text-changed notification, naming the label, before it returns.
-class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
+// raises the app-wide text-changed notification, naming the label, before it returns. A rectangle that
+// changes size marks the layout dirty too, so wrapping and alignment follow the new extent.
+class RichTextLabel : public UiBehaviour, public UiRebuildTarget, public RectChangeReceiver {
  public:
   RichTextLabel();
   ~RichTextLabel() override;
@@ -101,6 +103,7 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
  private:
   void RebuildLayout() override;
+  void OnRectChanged() override { MarkLayoutDirty(); }
   void MarkLayoutDirty();
 
   std::string text_;
