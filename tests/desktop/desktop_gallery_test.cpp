@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "desktop/requester.h"
-#include "engine/media/image_codec.h"
 #include "engine/scene/engine.h"
+#include "engine/media/image_codec.h"
 #include "platform/scene_object.h"
 #include "support/log_capture.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/core/frame_clock.h"
-#include "engine/scene/screen.h"
 #include "engine/scene3d/scene_physics.h"
+#include "engine/scene/screen.h"
 #include "engine/ui/ui_services.h"
 #include "engine/ui/ui_toolkit.h"
 #include "platform/engine_context.h"
