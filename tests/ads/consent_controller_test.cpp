@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConsentControllerTest, ThePrivacyControlChangesOnlyOnTheMainThread) {
   consent.SetScript(Consent(false, true, Status::Required));
   Add();
+  // Held through the first frame, so that its answer cannot reach that frame's hand-off.
+  ads.thread->Pause();
   engine.RunFrame();
+  ads.thread->Resume();
   ads.Settle();
   // The SDK has answered, and the show is waiting in the dispatcher for the next frame.
   EXPECT_FALSE(privacyObject->activeSelf());
