@@ -301,6 +301,17 @@ TEST_F(TextFieldTest, ASwitchedOffFieldLetsTheFocusGo) {
   EXPECT_EQ(field->text(), "");
 }
 
+TEST_F(TextFieldTest, AFieldDestroyedWhileFocusedOrFromItsOwnEventIsForgotten) {
+  TapField();
+  field->submitted.AddListener([] {});
+  field->changed.AddListener([this] { DestroyObject(*object); });
+  Do({T("a"), T("b"), K(kBack)});  // the first edit destroys it; the rest reach nothing
+  EXPECT_EQ(keyboard().focused(), nullptr);
+  EXPECT_EQ(changes, 1);
+  Do({T("c")});
+  EXPECT_EQ(engine.screen().Find("Canvas/Field"), nullptr);
+}
+
 TEST_F(TextFieldTest, WarmFramesOfTypingAndDeletingAllocateNothing) {
   TapField();
   Do({T("Warm text over"), K(Key::Enter), T("two lines")});
