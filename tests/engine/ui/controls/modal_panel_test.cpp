@@ -118,6 +118,20 @@ TEST_F(ModalPanelTest, TheCardGrowsWithItsMessageAndContent) {
   EXPECT_TRUE(panel->content().activeInHierarchy());
 }
 
+TEST_F(ModalPanelTest, APanelOnARootCanvasOfItsOwnCoversTheScreensCanvas) {
+  SceneObject& root = engine.screen().CreateObject("Dialogs");
+  root.AddComponent<Canvas>().CoverScreen({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+  ModalPanel& dialogs = root.AddComponent<ModalPanel>();
+  dialogs.Open("Allow notifications?", "Quillora reminds you of your designs.");
+  dialogs.AddButton("Allow", [this] { journal.push_back("allow"); });
+  engine.RunFrame();
+  EXPECT_EQ(dialogs.card().rect().width, kWidth - 2.0f * ModalPanel::kCardMargin);
+  Tap(kOnSave);
+  EXPECT_TRUE(journal.empty()) << "the screen's button, under the other canvas";
+  Tap(Centre(dialogs.button(0)));
+  EXPECT_EQ(journal, std::vector<std::string>{"allow"});
+}
+
 TEST_F(ModalPanelTest, OpeningTakesTheKeyboardFocusAway) {
   class Field : public UiBehaviour, public KeyboardReceiver {
    public:
