@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/ui_graphic.h"
 
@@ -68,11 +69,7 @@ void RectLayout::Place() {
     p.y = parent.y + parent.height * ay + anchoredPosition_.y;
   }
   if (UiGraphic* graphic = object.FindLiveComponent<UiGraphic>()) graphic->SetVerticesDirty();
-  const Rectangle2D placed = rect();
-  if (placedRect_ != placed) {
-    placedRect_ = placed;
-    if (auto* receiver = object.FindLiveComponent<RectChangeReceiver>()) receiver->OnRectChanged();
-  }
+  if (RichTextLabel* label = object.FindLiveComponent<RichTextLabel>()) label->OnRectChanged();
   for (std::size_t i = 0; i < object.childCount(); ++i) {
     if (RectLayout* child = object.child(i).FindLiveComponent<RectLayout>()) child->Place();
   }
