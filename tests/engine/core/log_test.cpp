@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/scene/engine.h"
 #include "platform/scene_object.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora {
@@ -18,6 +20,10 @@ struct EscapeCase {
   std::string text;     // an outside text, as a file name or a title may hold it
   std::string escaped;  // as the line holds it
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LogEscape : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -46,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"printable_utf8_kept", "caf\xc3\xa9\xc2\xa0\xf0\x9f\x98\x80 C:\\fonts",
                                  "caf\xc3\xa9\xc2\xa0\xf0\x9f\x98\x80 C:\\fonts"},
                       EscapeCase{"lead_byte_cut_short_kept", "end\xc2", "end\xc2"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 TEST(Log, TheObjectNameIsEscapedToo) {
   testing::LogCapture log;
