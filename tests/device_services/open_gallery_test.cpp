@@ -14,6 +14,7 @@
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/texture_view.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -120,7 +121,7 @@ TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
   EXPECT_EQ(importer->Done, doneBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool(), testing::CaseName());
 
 TEST_F(OpenGalleryTest, WithoutAViewThePictureIsLoadedButNotShown) {
   auto& lonely = engine.screen().CreateObject("Lonely").AddComponent<OpenGallery>();
