@@ -50,10 +50,10 @@ TEST_F(OpenGalleryTest, ShowsTheChosenPictureClampedOnTheViewAndRaisesDone) {
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   importer->OpenPhoneGallery();
   EXPECT_TRUE(TakeLog().empty()) << "the gallery answers later";
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_EQ(TakeLog(), Lines{"[info] Selected media content: 1"});
   EXPECT_FALSE(importer->Done);
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_EQ(TakeLog(), Lines{"[info] Successfully loaded the texture."});
   ASSERT_NE(view->texture(), nullptr);
   EXPECT_EQ(view->texture()->width(), 5);
@@ -66,12 +66,12 @@ TEST_F(OpenGalleryTest, ASecondPictureReplacesTheFirstWhichIsNotDestroyed) {
   gallery->ScriptSelection({Picture("first.png", 2, 2)});
   gallery->ScriptSelection({Picture("second.png", 3, 3), Picture("third.png", 4, 4)});
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   std::shared_ptr<ImageTexture> first = view->texture();
   ASSERT_NE(first, nullptr);
   Ref<ImageTexture> firstRef = first.get();
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
                    "[info] Selected media content: 1", "[info] Successfully loaded the texture."}));
@@ -86,7 +86,7 @@ TEST_F(OpenGalleryTest, OverlappingImportsShowThePictureLoadedLast) {
   gallery->ScriptSelection({Picture("second.png", 3, 3)});
   importer->OpenPhoneGallery();
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   ASSERT_NE(view->texture(), nullptr);
   EXPECT_EQ(view->texture()->width(), 3);
   EXPECT_EQ(TakeLog(),
@@ -106,7 +106,7 @@ TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
   gallery->ScriptSelection({broken});
   for (int i = 0; i < 3; ++i) {
     importer->OpenPhoneGallery();
-    engine.RunFrames(2);
+    FramesAfterTheGallery(engine, 2);
   }
   ImageTexture scratch;
   const std::string loadError = LoadImageFile(broken, scratch).error().message;
@@ -126,7 +126,7 @@ TEST_F(OpenGalleryTest, WithoutAViewThePictureIsLoadedButNotShown) {
   auto& lonely = engine.screen().CreateObject("Lonely").AddComponent<OpenGallery>();
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   lonely.OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
                    "[info] The loaded picture has no texture view to show it on object 'Lonely'."}));
@@ -162,10 +162,10 @@ TEST_F(OpenGalleryTest, AsksForOneImageWithoutAPrePermissionDialog) {
 TEST_F(OpenGalleryTest, AnswersForADestroyedImporterAreDropped) {
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   importer->OpenPhoneGallery();
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   TakeLog();
   DestroyComponent(*importer);
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(view->texture(), nullptr);
 }
