@@ -16,6 +16,7 @@
 namespace quillora {
 
 class Font;
+class Material;
 class TextLayout;
 
 // The rich-text UI label. It lays its text out itself, inside its object's RectLayout less its margins,
@@ -36,9 +37,11 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // The font; the engine's default shipped font until one is set. A null font is ignored.
   const std::shared_ptr<Font>& font() const { return font_; }
   void SetFont(std::shared_ptr<Font> font);
-  // The material the font is drawn with; a name the renderer looks up.
-  const std::string& fontMaterial() const { return fontMaterial_; }
-  void SetFontMaterial(std::string material);
+  // The material the font is drawn with: its shader parameters and keywords (font_material.h) style the
+  // glyphs at every draw, so a material shared by several labels restyles all of them. Null draws plain
+  // glyphs.
+  const std::shared_ptr<Material>& fontMaterial() const { return fontMaterial_; }
+  void SetFontMaterial(std::shared_ptr<Material> material);
 
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
@@ -50,6 +53,8 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // bottom-left, top-left, top-right, bottom-right
   const std::array<RgbaColour, 4>& cornerColours() const { return cornerColours_; }
   void SetCornerColours(const std::array<RgbaColour, 4>& colours);
+  // The label's own outline, grown outward from each glyph's edge; its width is in ems (0.1 is a tenth of
+  // the font size). A width above 0 draws it, in place of the font material's outline.
   RgbaColour outlineColour() const { return outlineColour_; }
   float outlineWidth() const { return outlineWidth_; }
   void SetOutline(RgbaColour colour, float width);
@@ -70,6 +75,10 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // layout: the UI toolkit's next rebuild, or an earlier Regenerate().
   Vector4D margins() const { return margins_; }
   void SetMargins(Vector4D margins);
+
+  // Told by the object's RectLayout that its rectangle may have changed: marks the layout dirty when the
+  // rectangle's size differs from the one of the last layout, so a resized label lays out again.
+  void OnRectChanged();
 
   // --- What the effects use ----------------------------------------------------------------------------
   // Lays the text out anew at once and raises the text-changed notification before it returns. Does
@@ -110,7 +119,7 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
   std::string text_;
   std::shared_ptr<Font> font_;
-  std::string fontMaterial_;
+  std::shared_ptr<Material> fontMaterial_;
   float fontSize_ = 36.0f;
   FontStyle fontStyle_ = FontStyle::Normal;
   RgbaColour colour_ = RgbaColour::White();
@@ -127,6 +136,7 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
   // The font the current geometry was laid out with, kept alive for as long as the geometry names it.
   std::shared_ptr<Font> laidOutFont_;
+  Vector2D laidOutSize_{};
   bool layoutDirty_ = true;
   std::unique_ptr<TextLayout> layout_;
   TextGeometry geometry_;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "engine/scene/engine.h"
 #include "engine/text/text_layout.h"
 #include "platform/log.h"
+#include "platform/material.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
@@ -19,7 +21,7 @@ RichTextLabel::~RichTextLabel() = default;
 
 void RichTextLabel::OnCreate() {
   // The label lays itself out in its object's rectangle, so the object always has one.
-  if (sceneObject().FindComponent<RectLayout>() == nullptr) sceneObject().AddComponent<RectLayout>();
+  if (sceneObject().FindLiveComponent<RectLayout>() == nullptr) sceneObject().AddComponent<RectLayout>();
   Engine& engine = Engine::Of(this->engine());
   layout_ = std::make_unique<TextLayout>(&engine.fonts());
   if (!font_) font_ = engine.defaultFont();
@@ -44,7 +46,7 @@ void RichTextLabel::Regenerate() {
   // for the toolkit's next rebuild, instead of recursing.
   layoutDirty_ = false;
 
-  const RectLayout* rect = sceneObject().FindComponent<RectLayout>();
+  const RectLayout* rect = sceneObject().FindLiveComponent<RectLayout>();
   TextLayoutInput input;
   input.text = text_;
   input.font = font_.get();
@@ -56,6 +58,7 @@ void RichTextLabel::Regenerate() {
   input.alignment = alignment_;
   input.margins = margins_;
   input.rect = rect != nullptr ? rect->rect() : Rectangle2D{};
+  laidOutSize_ = input.rect.size();
   input.wordWrap = wordWrap_;
   input.colour = colour_;
   input.cornerColours = cornerColours_;
@@ -67,6 +70,13 @@ void RichTextLabel::Regenerate() {
   ++meshUpdateCount_;
 
   engine().textEvents().RaiseTextChanged(*this);
+}
+
+void RichTextLabel::OnRectChanged() {
+  const RectLayout* rect = attached() ? sceneObject().FindComponent<RectLayout>() : nullptr;
+  if (rect == nullptr || layoutDirty_) return;
+  const Vector2D size = rect->rect().size();
+  if (size.x != laidOutSize_.x || size.y != laidOutSize_.y) MarkLayoutDirty();
 }
 
 void RichTextLabel::CopyVertexPositions(std::vector<std::vector<Vector3D>>& out) const {
@@ -150,8 +160,9 @@ void RichTextLabel::SetFont(std::shared_ptr<Font> font) {
   MarkLayoutDirty();
 }
 
-void RichTextLabel::SetFontMaterial(std::string material) {
-  if (Change(fontMaterial_, material)) MarkLayoutDirty();
+void RichTextLabel::SetFontMaterial(std::shared_ptr<Material> material) {
+  // The renderer reads the material at each draw; the layout does not depend on it.
+  fontMaterial_ = std::move(material);
 }
 void RichTextLabel::SetFontSize(float size) {
   if (Change(fontSize_, size)) MarkLayoutDirty();
