@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/noise.h"
+
 namespace quillora {
 
 float Sqrt(float x) {
@@ -46,10 +48,19 @@ int Hash(int i) {
 }
 
 // The lattice cell of a floored coordinate, modulo 256 so that no magnitude can overflow an index.
-int Cell(float floored) {
+int CellByRemainder(float floored) {
   float cell = std::fmod(floored, 256.0f);  // exact, and an integer in (-256, 256)
   if (cell < 0.0f) cell += 256.0f;
   return static_cast<int>(cell);
+}
+
+// The same cell without a call to fmod for every coordinate an int holds: the floored value converts
+// exactly, and its low eight bits in two's complement are its remainder modulo 256 in [0, 256), which
+// is what the remainder plus 256 for a negative gives.
+int Cell(float floored) {
+  constexpr float kIntRange = 2147483648.0f;  // 2^31
+  if (std::fabs(floored) < kIntRange) return static_cast<int>(floored) & 255;
+  return CellByRemainder(floored);
 }
 
 // 6t^5 - 15t^4 + 10t^3: zero first and second derivatives at the cell edges.
@@ -62,7 +73,7 @@ float Lerp(float t, float a, float b) {
 }
 
 // One of eight gradients, the four diagonals and the four axes, dotted with the offset from its corner.
-float Gradient(int hash, float x, float y) {
+float GradientBySwitch(int hash, float x, float y) {
   switch (hash & 7) {
     case 0:
       return x + y;
@@ -83,14 +94,24 @@ float Gradient(int hash, float x, float y) {
   }
 }
 
-}  // namespace
+// The same dot products without a branch: the hash picks the gradient's components, and a product by
+// 0 or 1 and a sum with it are exact. Only a zero's sign can come out otherwise (-x + 0 * y is +0 where
+// -x is -0), and no zero's sign reaches the result: the products and sums after it keep every value
+// but a zero's sign, and the mapping's + 0.5 turns either zero into 0.5. A random hash made the switch
+// mispredict on most corners.
+float GradientByTable(int hash, float x, float y) {
+  static constexpr float kX[8] = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.0f};
+  static constexpr float kY[8] = {1.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f};
+  return kX[hash & 7] * x + kY[hash & 7] * y;
+}
 
-float PerlinNoise(float x, float y) {
+template <int (*CellOf)(float), float (*Gradient)(int, float, float)>
+float Noise(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
   const float fx = std::floor(x);
   const float fy = std::floor(y);
-  const int xi = Cell(fx);
-  const int yi = Cell(fy);
+  const int xi = CellOf(fx);
+  const int yi = CellOf(fy);
   // Exact for any float; 0 once the magnitude leaves no fractional bits.
   const float tx = x - fx;
   const float ty = y - fy;
@@ -106,6 +127,16 @@ float PerlinNoise(float x, float y) {
   // the promise against rounding.
   const float mapped = n * 0.5f + 0.5f;
   return mapped < 0.0f ? 0.0f : (mapped > 1.0f ? 1.0f : mapped);
+}
+
+}  // namespace
+
+float PerlinNoise(float x, float y) {
+  return Noise<Cell, GradientByTable>(x, y);
+}
+
+float PerlinNoiseReference(float x, float y) {
+  return Noise<CellByRemainder, GradientBySwitch>(x, y);
 }
 
 }  // namespace quillora
