@@ -54,13 +54,29 @@ int CellByRemainder(float floored) {
   return static_cast<int>(cell);
 }
 
-// The same cell without a call to fmod for every coordinate an int holds: the floored value converts
-// exactly, and its low eight bits in two's complement are its remainder modulo 256 in [0, 256), which
-// is what the remainder plus 256 for a negative gives.
-int Cell(float floored) {
+// A coordinate's lattice corner: the coordinate floored, and its cell.
+struct Lattice {
+  float floored;
+  int cell;
+};
+
+Lattice LatticeByRemainder(float v) {
+  const float floored = std::floor(v);
+  return {floored, CellByRemainder(floored)};
+}
+
+// The same corner from one conversion to int wherever an int holds the coordinate, without a call to
+// fmod: truncated, stepped down for a negative with a fraction, the int is the floored value, and its
+// low eight bits in two's complement are its remainder modulo 256 in [0, 256), which is what the
+// remainder plus 256 for a negative gives. Past 2^24 every float is whole and converts both ways
+// exactly. Only the floored value of -0 comes out as +0, a zero's sign that never reaches the result
+// (see GradientByTable).
+Lattice LatticeByInt(float v) {
   constexpr float kIntRange = 2147483648.0f;  // 2^31
-  if (std::fabs(floored) < kIntRange) return static_cast<int>(floored) & 255;
-  return CellByRemainder(floored);
+  if (!(std::fabs(v) < kIntRange)) return LatticeByRemainder(v);
+  int i = static_cast<int>(v);
+  if (static_cast<float>(i) > v) --i;
+  return {static_cast<float>(i), i & 255};
 }
 
 // 6t^5 - 15t^4 + 10t^3: zero first and second derivatives at the cell edges.
@@ -105,13 +121,15 @@ float GradientByTable(int hash, float x, float y) {
   return kX[hash & 7] * x + kY[hash & 7] * y;
 }
 
-template <int (*CellOf)(float), float (*Gradient)(int, float, float)>
+template <Lattice (*LatticeOf)(float), float (*Gradient)(int, float, float)>
 float Noise(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-  const float fx = std::floor(x);
-  const float fy = std::floor(y);
-  const int xi = CellOf(fx);
-  const int yi = CellOf(fy);
+  const Lattice lx = LatticeOf(x);
+  const Lattice ly = LatticeOf(y);
+  const float fx = lx.floored;
+  const float fy = ly.floored;
+  const int xi = lx.cell;
+  const int yi = ly.cell;
   // Exact for any float; 0 once the magnitude leaves no fractional bits.
   const float tx = x - fx;
   const float ty = y - fy;
@@ -132,11 +150,11 @@ float Noise(float x, float y) {
 }  // namespace
 
 float PerlinNoise(float x, float y) {
-  return Noise<Cell, GradientByTable>(x, y);
+  return Noise<LatticeByInt, GradientByTable>(x, y);
 }
 
 float PerlinNoiseReference(float x, float y) {
-  return Noise<CellByRemainder, GradientBySwitch>(x, y);
+  return Noise<LatticeByRemainder, GradientBySwitch>(x, y);
 }
 
 }  // namespace quillora
