@@ -17,10 +17,15 @@ Rotation3D Rotation3D::Euler(float xDegrees, float yDegrees, float zDegrees) {
 
 Rotation3D Rotation3D::EulerZ(float zDegrees) {
   const float hz = zDegrees * kDegreesToRadians * 0.5f;
-  // In Euler the turns of +0 degrees about y and x are (0, 0, 0, 1) exactly, and so is their product.
-  // Its product with the turn about z stays as Euler works it out, so that every rounding, signed zero
-  // and not-a-number comes out the same.
-  return Identity() * Rotation3D{0.0f, 0.0f, std::sin(hz), std::cos(hz)};
+  const float s = std::sin(hz);
+  const float c = std::cos(hz);
+  // In Euler the turns of +0 degrees about y and x are (0, 0, 0, 1) exactly, and so is their product;
+  // what is left is its product with (0, 0, s, c). For a finite s and a finite c other than zero that
+  // product is worked out here: every term with a 0 factor is a zero, so x and y are sums of zeros
+  // (+0), z is s plus zeros (s, but +0 for a zero s), and w is c less zeros (c). Anything else takes
+  // the product as it stands, so that not-a-numbers come out the same.
+  if (std::isfinite(s) && std::isfinite(c) && c != 0.0f) return {0.0f, 0.0f, s == 0.0f ? 0.0f : s, c};
+  return Identity() * Rotation3D{0.0f, 0.0f, s, c};
 }
 
 Rotation3D Rotation3D::AngleAxis(float degrees, Vector3D axis) {
