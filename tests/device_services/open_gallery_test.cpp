@@ -14,6 +14,7 @@
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/texture_view.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -50,10 +51,10 @@ TEST_F(OpenGalleryTest, ShowsTheChosenPictureClampedOnTheViewAndRaisesDone) {
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   importer->OpenPhoneGallery();
   EXPECT_TRUE(TakeLog().empty()) << "the gallery answers later";
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_EQ(TakeLog(), Lines{"[info] Selected media content: 1"});
   EXPECT_FALSE(importer->Done);
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_EQ(TakeLog(), Lines{"[info] Successfully loaded the texture."});
   ASSERT_NE(view->texture(), nullptr);
   EXPECT_EQ(view->texture()->width(), 5);
@@ -67,11 +68,11 @@ TEST_F(OpenGalleryTest, ASecondPictureReplacesTheFirstWhichIsNotDestroyed) {
   gallery->ScriptSelection({Picture("first.png", 2, 2)});
   gallery->ScriptSelection({Picture("second.png", 3, 3), Picture("third.png", 4, 4)});
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   const Ref<ImageTexture> first = view->texture().get();
   ASSERT_TRUE(IsAlive(first));
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
                    "[info] Selected media content: 1", "[info] Successfully loaded the texture."}));
@@ -95,7 +96,7 @@ TEST_F(OpenGalleryTest, OverlappingImportsShowThePictureLoadedLast) {
   gallery->ScriptSelection({Picture("second.png", 3, 3)});
   importer->OpenPhoneGallery();
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   ASSERT_NE(view->texture(), nullptr);
   EXPECT_EQ(view->texture()->width(), 3);
   EXPECT_EQ(TakeLog(),
@@ -115,7 +116,7 @@ TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
   gallery->ScriptSelection({broken});
   for (int i = 0; i < 3; ++i) {
     importer->OpenPhoneGallery();
-    engine.RunFrames(2);
+    FramesAfterTheGallery(engine, 2);
   }
   ImageTexture scratch;
   const std::string loadError = LoadImageFile(broken, scratch).error().message;
@@ -129,13 +130,13 @@ TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
   EXPECT_EQ(importer->Done, doneBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool(), testing::CaseName());
 
 TEST_F(OpenGalleryTest, WithoutAViewThePictureIsLoadedButNotShown) {
   auto& lonely = engine.screen().CreateObject("Lonely").AddComponent<OpenGallery>();
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   lonely.OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
                    "[info] The loaded picture has no texture view to show it on object 'Lonely'."}));
@@ -171,10 +172,10 @@ TEST_F(OpenGalleryTest, AsksForOneImageWithoutAPrePermissionDialog) {
 TEST_F(OpenGalleryTest, AnswersForADestroyedImporterAreDropped) {
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   importer->OpenPhoneGallery();
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   TakeLog();
   DestroyComponent(*importer);
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(view->texture(), nullptr);
 }
