@@ -36,8 +36,12 @@ class DesktopMediaItem final : public MediaItem {
       });
       return;
     }
+    // Delivered only while the requester lives, so on its screen, which owns the picture from then on.
     PostAnswer(requester,
-               [done = std::move(done), texture = std::move(texture)] { done(texture, std::nullopt); });
+               [done = std::move(done), texture = std::move(texture), &engine = requester.engine()] {
+                 engine.KeepUntilScreenUnloaded(texture);
+                 done(texture, std::nullopt);
+               });
   }
 
  private:

@@ -83,6 +83,18 @@ TEST_F(CircularTextWarpTest, MarginsLeaveOneCircumferenceOfTextAreaAndKeepTopAnd
   }
 }
 
+TEST_F(CircularTextWarpTest, MarginsFollowANewWidthOfTheRectangle) {
+  RichTextLabel& label = MakeLabel("Quillora", "label", 800.0f);
+  AddCircle(label, {false, 0.0f, 50.0f});
+  engine.RunFrame();
+  ASSERT_FLOAT_EQ(label.margins().x, 242.92036f);
+
+  label.sceneObject().FindComponent<RectLayout>()->SetFixedSize({0.5f, 0.5f}, {1000.0f, 100.0f});
+  engine.RunFrames(2);                             // the label's layout, then the one with the margins it set
+  EXPECT_FLOAT_EQ(label.margins().x, 342.92036f);  // (1000 - 314.15927) / 2
+  EXPECT_FLOAT_EQ(label.margins().z, 342.92036f);
+}
+
 // --- Placement on the circle --------------------------------------------------------------------------
 
 TEST_F(CircularTextWarpTest, LetterAtTheOriginLandsOnTheCircleFacingOutOrInAndTurnedByTheOffset) {
