@@ -5,11 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "desktop/ads/simulated_ads.h"
 #include "platform/ads_sdk.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora {
@@ -62,6 +64,10 @@ struct LoadCase {
   std::string expected;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SimulatedNetworkLoads : public SimulatedNetwork, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SimulatedNetworkLoads, EveryFormatAnswersTheScriptOnTheSdkThread) {
@@ -91,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SimulatedNetworkLoads,
                                            LoadCase{"failure", LoadScript::Failure(2, "Network error."),
                                                     "error load error 2 (sim.ads): Network error."},
                                            LoadCase{"nothing", LoadScript::Nothing(), "neither"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         testing::CaseName());
 
 TEST_F(SimulatedNetwork, AMalformedAdUnitFailsWithError1AndOneLineForTheDeveloper) {
   network.LoadInterstitial("ca-made-up", {}, Record<InterstitialHandle>());

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
 #include "shared/matrix.h"
 #include "shared/rotation.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -23,9 +25,14 @@ void ExpectNear(Vector3D actual, Vector3D expected, float tolerance = kTolerance
 }
 
 struct TurnCase {
+  const char* name;
   float degrees;
   Vector3D expected;  // where (1, 0, 0) ends, by hand
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TurnAboutZ : public ::testing::TestWithParam<TurnCase> {};
 
@@ -41,13 +48,15 @@ TEST_P(TurnAboutZ, TakesXAxisToCosSin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TurnAboutZ,
-                         ::testing::Values(TurnCase{0.0f, {1.0f, 0.0f, 0.0f}},
-                                           TurnCase{90.0f, {0.0f, 1.0f, 0.0f}},
-                                           TurnCase{30.0f, {0.8660254f, 0.5f, 0.0f}},
-                                           TurnCase{-45.0f, {0.70710678f, -0.70710678f, 0.0f}},
-                                           TurnCase{180.0f, {-1.0f, 0.0f, 0.0f}},
-                                           TurnCase{270.0f, {0.0f, -1.0f, 0.0f}},
-                                           TurnCase{450.0f, {0.0f, 1.0f, 0.0f}}));
+                         ::testing::Values(TurnCase{"none", 0.0f, {1.0f, 0.0f, 0.0f}},
+                                           TurnCase{"quarter", 90.0f, {0.0f, 1.0f, 0.0f}},
+                                           TurnCase{"thirty_degrees", 30.0f, {0.8660254f, 0.5f, 0.0f}},
+                                           TurnCase{
+                                               "eighth_clockwise", -45.0f, {0.70710678f, -0.70710678f, 0.0f}},
+                                           TurnCase{"half", 180.0f, {-1.0f, 0.0f, 0.0f}},
+                                           TurnCase{"three_quarters", 270.0f, {0.0f, -1.0f, 0.0f}},
+                                           TurnCase{"once_round_and_a_quarter", 450.0f, {0.0f, 1.0f, 0.0f}}),
+                         testing::CaseName());
 
 // EulerZ skips the two turns of no degrees; every angle must still give Euler's very bits: signed
 // zeros, rounding near whole turns, huge angles and the not-a-numbers of infinite ones included.

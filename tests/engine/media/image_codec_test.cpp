@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/image_texture.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -503,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return JpegWithSize(0, 16); },
                    TextureErrorKind::Corrupt,
                    {"JPEG"}}),
-    [](const ::testing::TestParamInfo<BadPicture>& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 TEST(ImageCodecTest, LimitsAreTheCallersToSet) {
   const Bytes wide = HandMadePng(5, {std::vector<RgbaColour32>(5)});

@@ -12,6 +12,7 @@
 
 #include "shipped_fonts.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TrailingBreakAddsNoLine", "ab\n"sv, {{0, 2}}},
                       LineCase{"OnlyBreaks", "\n\n"sv, {{0, 0}, {1, 1}}},
                       LineCase{"LeadingSpaces", "  a"sv, {{0, 2}}}),
-    [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+    testing::CaseName());
 
 TEST_F(TextLayoutTest, FirstBaselineIsTopLessMarginLessAscenderAndLinesStepByLineHeight) {
   TextLayoutInput input = Input("a\nb\nc");
@@ -348,9 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Alignment,
                          ::testing::Values(AlignmentCase{"Left", TextAlignment::Left, 0.0f},
                                            AlignmentCase{"Centre", TextAlignment::Centre, 0.5f},
                                            AlignmentCase{"Right", TextAlignment::Right, 1.0f}),
-                         [](const ::testing::TestParamInfo<AlignmentCase>& param) {
-                           return param.param.name;
-                         });
+                         testing::CaseName());
 
 TEST_F(Wrapping, JustifiedFillsWrappedLinesAndLeavesTheLastLineLeft) {
   constexpr float kArea = 500.0f;
