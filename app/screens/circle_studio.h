@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quillora {
+class Screen;
+}  // namespace quillora
+
+namespace quillora::screens {
+
+struct AppAssets;
+
+// The studio that lays the text around a circle: its radius, which way the letters face, and where on
+// the circle the text starts.
+void BuildCircleStudio(Screen& screen, const AppAssets& assets);
+
+}  // namespace quillora::screens

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace quillora {
+class Screen;
+}  // namespace quillora
+
+namespace quillora::screens {
+
+// "Menu Showcase": the way into each studio, and the app's own links (credits, review, sharing the app,
+// privacy options, the reminder).
+void BuildMenuShowcase(Screen& screen);
+
+}  // namespace quillora::screens
