@@ -70,6 +70,10 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   Vector4D margins() const { return margins_; }
   void SetMargins(Vector4D margins);
 
+  // Told by the object's RectLayout that its rectangle may have changed: marks the layout dirty when the
+  // rectangle's size differs from the one of the last layout, so a resized label lays out again.
+  void OnRectChanged();
+
   // --- What the effects use ----------------------------------------------------------------------------
   // Lays the text out anew at once and raises the text-changed notification before it returns. Does
   // nothing while the label is not active.
@@ -122,6 +126,7 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
   // The font the current geometry was laid out with, kept alive for as long as the geometry names it.
   std::shared_ptr<Font> laidOutFont_;
+  Vector2D laidOutSize_{};
   bool layoutDirty_ = true;
   std::unique_ptr<TextLayout> layout_;
   TextGeometry geometry_;

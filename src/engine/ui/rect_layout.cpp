@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/ui_graphic.h"
 
@@ -68,6 +69,7 @@ void RectLayout::Place() {
     p.y = parent.y + parent.height * ay + anchoredPosition_.y;
   }
   if (UiGraphic* graphic = object.FindComponent<UiGraphic>()) graphic->SetVerticesDirty();
+  if (RichTextLabel* label = object.FindComponent<RichTextLabel>()) label->OnRectChanged();
   for (std::size_t i = 0; i < object.childCount(); ++i) {
     if (RectLayout* child = object.child(i).FindComponent<RectLayout>()) child->Place();
   }

@@ -175,3 +175,40 @@ TEST_F(RichTextLabelTest, RegeneratingAnUnchangedLabelAllocatesNothingOnceWarm) 
 
 }  // namespace
 }  // namespace quillora
+
+namespace quillora {
+namespace {
+
+TEST_F(RichTextLabelTest, AResizedRectangleLaysTheLabelOutAgainButAMoveDoesNot) {
+  RichTextLabel& label = MakeLabel("a", "one two three four five six");
+  // A child label stretched over the first one's rectangle follows its size.
+  SceneObject& child = label.sceneObject().CreateChild("child");
+  child.AddComponent<RectLayout>([](RectLayout& r) {
+    r.SetAnchorMin({0.0f, 0.0f});
+    r.SetAnchorMax({1.0f, 1.0f});
+    r.SetSizeRelativeToAnchors({0.0f, 0.0f});
+  });
+  RichTextLabel& inner =
+      child.AddComponent<RichTextLabel>([](RichTextLabel& l) { l.SetText("seven eight nine ten"); });
+  engine.RunFrame();
+  ASSERT_EQ(label.textGeometry().lineCount(), 1);
+  ASSERT_EQ(inner.textGeometry().lineCount(), 1);
+  const long layouts = label.layoutCount();
+  const long innerLayouts = inner.layoutCount();
+  RectLayout& rect = *label.sceneObject().FindComponent<RectLayout>();
+
+  rect.SetAnchoredPosition({40.0f, 10.0f});
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts) << "moved, same size";
+  EXPECT_EQ(inner.layoutCount(), innerLayouts);
+
+  rect.SetSizeRelativeToAnchors({150.0f, 200.0f});
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts + 1);
+  EXPECT_GT(label.textGeometry().lineCount(), 1) << "wrapped at the new width";
+  EXPECT_EQ(inner.layoutCount(), innerLayouts + 1);
+  EXPECT_GT(inner.textGeometry().lineCount(), 1);
+}
+
+}  // namespace
+}  // namespace quillora
