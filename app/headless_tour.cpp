@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -39,7 +38,6 @@ class Tour {
   // Writes what the screen shows now as NN-<name>.png.
   bool Snap(std::string_view name);
   bool Tap(std::string_view path);
-  screens::StudioScript* Script();
   bool VisitStudio(std::string_view entry, std::string_view slug, bool withText);
 
   HeadlessTourOptions options_;
@@ -73,11 +71,6 @@ bool Tour::Tap(std::string_view path) {
   return ok_ = false;
 }
 
-screens::StudioScript* Tour::Script() {
-  SceneObject* scripts = host_.Find("Canvas/Scripts");
-  return scripts != nullptr ? scripts->FindComponent<screens::StudioScript>() : nullptr;
-}
-
 bool Tour::Run() {
   std::error_code error;
   std::filesystem::create_directories(options_.pictures, error);
@@ -93,10 +86,12 @@ bool Tour::Run() {
   // picture from the gallery, a save and a share.
   Tap("Canvas/Open circle studio");
   Snap("circle-studio");
-  if (screens::StudioScript* script = Script()) script->TextTyped("Hello\nQuillora");
+  host_.TypeInto("Canvas/Text field", {"Hello ", "world"});
   Tap("Canvas/Effect panel/Radius/More");
   Tap("Canvas/Effect panel/Radius/More");
   Tap("Canvas/Effect panel/Facing inside");
+  // Turned half a circle, the letters inside read upright along the bottom.
+  for (int i = 0; i < 12; ++i) Tap("Canvas/Effect panel/Turn/More");
   Snap("circle-studio-effect");
   Tap("Canvas/Tab Style");
   Tap("Canvas/Style panel/Font DejaVu Serif");

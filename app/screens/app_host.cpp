@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/scene/screen.h"
+#include "engine/ui/controls/text_field.h"
+#include "engine/ui/keyboard_input.h"
 #include "screens/app_screens.h"
 #include "screens/kit.h"
 
@@ -68,6 +70,23 @@ bool AppHost::Tap(std::string_view path) {
   SceneObject* object = Find(path);
   if (object == nullptr) return false;
   TapAt(ScreenCentre(*object));
+  return true;
+}
+
+bool AppHost::TypeInto(std::string_view path, std::initializer_list<std::string_view> lines) {
+  SceneObject* object = Find(path);
+  const TextField* field = object != nullptr ? object->FindComponent<TextField>() : nullptr;
+  if (field == nullptr || !Tap(path)) return false;
+  KeyboardInput& keyboard = engine_->keyboard();
+  keyboard.PressKey(Key::End);
+  for (std::size_t i = 0; i < field->text().size(); ++i) keyboard.PressKey(Key::Backspace);
+  bool first = true;
+  for (std::string_view line : lines) {
+    if (!first) keyboard.PressKey(Key::Enter);
+    keyboard.TypeText(line);
+    first = false;
+  }
+  Settle();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ class AppHost {
   SceneObject* Find(std::string_view path) const;
   // Taps the middle of the object at `path` and settles; false when it is not there or hidden.
   bool Tap(std::string_view path);
+  // Taps the text field at `path`, clears it with Backspace and types `lines` with Enter between them
+  // through the keyboard, then settles; false when the field is not there.
+  bool TypeInto(std::string_view path, std::initializer_list<std::string_view> lines);
   // Taps at a point of the screen (pixels, origin bottom-left) and settles.
   void TapAt(Vector2D point);
 

@@ -5,39 +5,32 @@
 #include "device_services/haptic.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
+#include "engine/ui/controls/button.h"
 #include "platform/canvas.h"
-#include "platform/pointer_input.h"
 #include "platform/rect_layout.h"
 
 namespace quillora::screens {
 namespace {
 
-// Runs a screen's handler when its object is tapped.
-class TapHandler final : public ScriptComponent, public PointerClickReceiver {
- public:
-  std::function<void()> onClick;
+ButtonColours ColoursOf(RgbaColour fill, RgbaColour text) {
+  ButtonColours colours;
+  colours.normal = fill;
+  // A touch darker while held.
+  colours.pressed = {fill.r * 0.85f, fill.g * 0.85f, fill.b * 0.85f, fill.a};
+  colours.text = text;
+  return colours;
+}
 
- private:
-  void OnPointerClick(const PointerEventData& /*event*/) override {
-    if (onClick) onClick();
-  }
-};
-
-struct Look {
-  RgbaColour fill;
-  RgbaColour text;
-};
-
-Look LookOf(ButtonLook look) {
+ButtonColours LookOf(ButtonLook look) {
   switch (look) {
     case ButtonLook::Primary:
-      return {theme::kAccent, theme::kOnAccent};
+      return ColoursOf(theme::kAccent, theme::kOnAccent);
     case ButtonLook::Secondary:
-      return {theme::kAccentSoft, theme::kAccent};
+      return ColoursOf(theme::kAccentSoft, theme::kAccent);
     case ButtonLook::Quiet:
       break;
   }
-  return {theme::kCard, theme::kInk};
+  return ColoursOf(theme::kCard, theme::kInk);
 }
 
 // The Haptic of the screen an object is on: every screen keeps one on its canvas.
@@ -88,41 +81,37 @@ RichTextLabel& Caption(SceneObject& parent, std::string name, std::string_view t
 
 SceneObject& AddButton(SceneObject& parent, std::string name, std::string_view text, Box box,
                        std::function<void()> onClick, ButtonLook look) {
-  const Look colours = LookOf(look);
-  SceneObject& button = Place(parent, std::move(name), box);
-  Fill(button, colours.fill);
-  button.AddComponent<TapHandler>();
-  SetButtonAction(button, std::move(onClick));
-  const float size = box.h >= 110.0f ? 40.0f : 34.0f;
-  Caption(button, "Label", text, {16.0f, 0.0f, box.w - 32.0f, box.h},
-          {.size = size,
-           .colour = colours.text,
-           .style = look == ButtonLook::Primary ? FontStyle::Bold : FontStyle::Normal});
-  return button;
+  SceneObject& object = Place(parent, std::move(name), box);
+  object.AddComponent<Button>([&](Button& button) {
+    button.SetText(text);
+    button.SetTextSize(box.h >= 110.0f ? 40.0f : 34.0f);
+    button.SetColours(LookOf(look));
+  });
+  SetButtonAction(object, std::move(onClick));
+  return object;
 }
 
-void SetButtonAction(SceneObject& button, std::function<void()> onClick) {
-  TapHandler* tap = button.FindComponent<TapHandler>();
-  if (tap == nullptr) return;
-  tap->onClick = [&button, onClick = std::move(onClick)] {
-    if (Haptic* haptic = HapticOf(button)) haptic->HitIT();
+void SetButtonAction(SceneObject& object, std::function<void()> onClick) {
+  Button* button = object.FindComponent<Button>();
+  if (button == nullptr) return;
+  button->clicked.RemoveAllListeners();
+  Ref<SceneObject> self(&object);
+  button->clicked.AddListener([self, onClick = std::move(onClick)] {
+    if (SceneObject* o = self.get()) {
+      if (Haptic* haptic = HapticOf(*o)) haptic->HitIT();
+    }
     if (onClick) onClick();
-  };
+  });
 }
 
-void SetButtonChosen(SceneObject& button, bool chosen) {
-  if (auto* image = button.FindComponent<UiImage>())
-    image->SetColour(chosen ? theme::kAccent : theme::kAccentSoft);
-  if (SceneObject* label = button.FindChild("Label")) {
-    if (auto* text = label->FindComponent<RichTextLabel>())
-      text->SetColour(chosen ? theme::kOnAccent : theme::kAccent);
-  }
+void SetButtonChosen(SceneObject& object, bool chosen) {
+  if (Button* button = object.FindComponent<Button>())
+    button->SetColours(LookOf(chosen ? ButtonLook::Primary : ButtonLook::Secondary));
 }
 
-std::string ButtonText(const SceneObject& button) {
-  const SceneObject* label = button.FindChild("Label");
-  const auto* text = label != nullptr ? label->FindComponent<RichTextLabel>() : nullptr;
-  return text != nullptr ? text->text() : std::string();
+std::string ButtonText(const SceneObject& object) {
+  const Button* button = object.FindComponent<Button>();
+  return button != nullptr ? button->text() : std::string();
 }
 
 Vector2D ScreenCentre(const SceneObject& object) {

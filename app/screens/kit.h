@@ -72,7 +72,6 @@ RichTextLabel& Caption(SceneObject& parent, std::string name, std::string_view t
 enum class ButtonLook { Primary, Secondary, Quiet };
 
 // A button that runs `onClick` when tapped, after a haptic tap (the screen's Haptic, when it has one).
-// Its label is the child "Label".
 SceneObject& AddButton(SceneObject& parent, std::string name, std::string_view text, Box box,
                        std::function<void()> onClick, ButtonLook look = ButtonLook::Secondary);
 // Replaces what a button does when tapped.

@@ -22,6 +22,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
 #include "engine/text/font_library.h"
+#include "engine/ui/controls/text_field.h"
 #include "platform/image_texture.h"
 #include "platform/log.h"
 #include "platform/plain_text_label.h"
@@ -125,7 +126,6 @@ void StudioScript::TextTyped(std::string_view text) {
   typed->SetText(text);
   if (RemoveNewlines* remover = newlines.get()) remover->RemoveThem();
   if (RichTextLabel* label = designText.get()) label->SetText(typed->text());
-  if (RichTextLabel* caption = fieldCaption.get()) caption->SetText(typed->text());
 }
 
 void StudioScript::ShowPanel(std::size_t index) {
@@ -495,12 +495,19 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
     l.SetWordWrap(false);
   });
 
-  // The text field.
-  SceneObject& field = Place(canvas, "Text field", kFieldBox);
-  Fill(field, theme::kCard);
-  RichTextLabel& fieldCaption =
-      Caption(field, "Text", spec.sampleText, {30.0f, 0.0f, kContentWidth - 60.0f, 110.0f},
-              {.size = 44.0f, .colour = theme::kInk, .alignment = TextAlignment::Left});
+  // The text field: typed line breaks are taken out of the design's text by the script.
+  SceneObject& fieldObject = Place(canvas, "Text field", kFieldBox);
+  auto& field = fieldObject.AddComponent<TextField>([&](TextField& f) {
+    f.SetMultiLine(true);
+    f.SetCharacterLimit(60);
+    f.SetTextSize(40.0f);
+    f.SetPlaceholder("Type your text");
+    f.SetText(spec.sampleText);
+  });
+  Ref<TextField> fieldRef(&field);
+  field.changed.AddListener([s, fieldRef] {
+    if (TextField* f = fieldRef.get()) s->TextTyped(f->text());
+  });
 
   // Tabs and their panels.
   constexpr const char* kTabs[] = {"Effect", "Style", "Colour", "Add"};
@@ -552,7 +559,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
   script.designCard = &card;
   script.typedText = &typed;
   script.newlines = &remover;
-  script.fieldCaption = &fieldCaption;
+  script.field = &field;
   script.picture = &view;
   script.gallery = &opener;
   script.fontImporter = &importer;

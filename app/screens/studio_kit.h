@@ -37,6 +37,7 @@ class Font;
 class ImageTexture;
 class PlainTextLabel;
 class Renderer;
+class TextField;
 class TextureView;
 }  // namespace quillora
 
@@ -87,7 +88,7 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   Ref<UiImage> designCard;
   Ref<PlainTextLabel> typedText;
   Ref<RemoveNewlines> newlines;
-  Ref<RichTextLabel> fieldCaption;
+  Ref<TextField> field;
   Ref<TextureView> picture;
   Ref<OpenGallery> gallery;
   Ref<FontFileImporter> fontImporter;

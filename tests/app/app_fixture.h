@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/ui/controls/text_field.h"
 #include "platform/plain_text_label.h"
 #include "platform/rich_text_label.h"
 #include "screens/app_host.h"
@@ -88,10 +90,8 @@ class AppJourney : public ::testing::Test {
   }
   RichTextLabel& DesignText() { return *Script().designText; }
 
-  // Types into the studio's text field as the keyboard would.
-  void Type(std::string_view text) {
-    Script().TextTyped(text);
-    host.Settle();
+  void TypeLines(std::initializer_list<std::string_view> lines) {
+    ASSERT_TRUE(host.TypeInto("Canvas/Text field", lines)) << "no text field on " << host.screenName();
   }
 
   // Runs frames until `done` holds (the gallery and the share sheet answer later).

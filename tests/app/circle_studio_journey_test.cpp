@@ -37,7 +37,7 @@ class CircleStudio : public AppJourney {
   // Two lines typed, a larger circle with the letters inside it and turned to read at the bottom, and
   // a colour from the palette on the whole text.
   void MakeDesign() {
-    Type("Round\nabout");
+    TypeLines({"Round", "about"});
     TapTimes("Canvas/Effect panel/Radius/More", 2);
     Tap("Canvas/Effect panel/Facing inside");
     TapTimes("Canvas/Effect panel/Turn/More", 12);
@@ -56,7 +56,8 @@ class CircleStudio : public AppJourney {
 
 TEST_F(CircleStudio, ASavedDesignIsAPngInLogosShowingTheTextWhereTheDesignHadIt) {
   MakeDesign();
-  EXPECT_EQ(DesignText().text(), "Roundabout");
+  EXPECT_EQ(Script().field->text(), "Round\nabout") << "the field keeps the lines as typed";
+  EXPECT_EQ(DesignText().text(), "Roundabout") << "the design's text has no line break";
   EXPECT_EQ(Circle().Radius(), 240.0f);
   EXPECT_TRUE(Circle().FacingInside());
   EXPECT_EQ(Circle().RotationOffset(), 180.0f);

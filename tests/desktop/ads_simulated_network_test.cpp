@@ -137,9 +137,11 @@ class SimulatedNetworkBeforeStart : public SimulatedNetwork, public ::testing::W
 // Asked before Start, or after Start but before its answer: the SDK is not initialised yet.
 TEST_P(SimulatedNetworkBeforeStart, ARequestFailsWithError0AndALineUntilTheStartHasBeenAnswered) {
   const EarlyCase& c = GetParam();
+  ads.thread->Pause();  // holds the answer to Start until both requests have been made
   c.request(*this);
-  network.Start({});  // the answer comes later: a request made now is still too early
+  network.Start({});  // its answer has not come: a request made now is still too early
   c.request(*this);
+  ads.thread->Resume();
   ads.Settle();
   const std::string refused =
       "error load error 0 (sim.ads): Internal error: the ads SDK has not been initialised; call Start and "
