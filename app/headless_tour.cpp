@@ -38,7 +38,6 @@ class Tour {
   // Writes what the screen shows now as NN-<name>.png.
   bool Snap(std::string_view name);
   bool Tap(std::string_view path);
-  bool VisitStudio(std::string_view entry, std::string_view slug, bool withText);
 
   HeadlessTourOptions options_;
   AppHost host_;
@@ -119,6 +118,33 @@ bool Tour::Run() {
   Tap("Canvas/Share");
   Tap("Canvas/Back");
   Snap("menu-showcase-again");
+
+  // The wave studio: a longer text over two lines, a moving wave.
+  Tap("Canvas/Open wave studio");
+  Snap("wave-studio");
+  host_.TypeInto("Canvas/Text field", {"Waves of ", "words"});
+  Tap("Canvas/Effect panel/Wave/More");
+  Tap("Canvas/Effect panel/Moving wave");
+  host_.engine().RunFrames(10);
+  Snap("wave-studio-effect");
+  Tap("Canvas/Back");
+
+  // The arch studio: a tall arch.
+  Tap("Canvas/Open arch studio");
+  Snap("arch-studio");
+  Tap("Canvas/Effect panel/Tall arch");
+  Snap("arch-studio-effect");
+  Tap("Canvas/Back");
+
+  // The picture studio: the shipped picture twirled and rippled, then a lens and a stronger twirl.
+  Tap("Canvas/Open picture studio");
+  Snap("picture-studio");
+  Tap("Canvas/Effect panel/Lens");
+  Tap("Canvas/Effect panel/Twirl turn/More");
+  Tap("Canvas/Effect panel/Twirl turn/More");
+  Snap("picture-studio-effect");
+  Tap("Canvas/Save");
+  Tap("Canvas/Back");
 
   for (const std::filesystem::path& file : host_.gallery().saved())
     LogInfo(fmt::format("The design was saved into the gallery as '{}'.", file.string()));

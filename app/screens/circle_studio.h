@@ -1,12 +1,8 @@
 #pragma once
 
-namespace quillora {
-class Screen;
-}  // namespace quillora
+#include "screens/screen_builder.h"
 
 namespace quillora::screens {
-
-struct AppAssets;
 
 // The studio that lays the text around a circle: its radius, which way the letters face, and where on
 // the circle the text starts.

@@ -1,5 +1,6 @@
 #include "screens/kit.h"
 
+#include <memory>
 #include <utility>
 
 #include "device_services/haptic.h"
@@ -102,6 +103,20 @@ void SetButtonAction(SceneObject& object, std::function<void()> onClick) {
     }
     if (onClick) onClick();
   });
+}
+
+SceneObject& AddToggle(SceneObject& parent, std::string name, std::string_view text, Box box, bool on,
+                       std::function<void(bool)> onChange) {
+  SceneObject& object = AddButton(parent, std::move(name), text, box, nullptr);
+  auto state = std::make_shared<bool>(on);
+  Ref<SceneObject> self(&object);
+  SetButtonAction(object, [state, self, onChange = std::move(onChange)] {
+    *state = !*state;
+    if (SceneObject* o = self.get()) SetButtonChosen(*o, *state);
+    if (onChange) onChange(*state);
+  });
+  SetButtonChosen(object, on);
+  return object;
 }
 
 void SetButtonChosen(SceneObject& object, bool chosen) {

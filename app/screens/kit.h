@@ -76,6 +76,9 @@ SceneObject& AddButton(SceneObject& parent, std::string name, std::string_view t
                        std::function<void()> onClick, ButtonLook look = ButtonLook::Secondary);
 // Replaces what a button does when tapped.
 void SetButtonAction(SceneObject& button, std::function<void()> onClick);
+// A button that switches between on (shown as chosen) and off; `onChange` gets each new state.
+SceneObject& AddToggle(SceneObject& parent, std::string name, std::string_view text, Box box, bool on,
+                       std::function<void(bool)> onChange);
 // Shows a button as chosen (one of a group) or not.
 void SetButtonChosen(SceneObject& button, bool chosen);
 // The text on a button.

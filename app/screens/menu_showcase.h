@@ -1,8 +1,6 @@
 #pragma once
 
-namespace quillora {
-class Screen;
-}  // namespace quillora
+#include "screens/screen_builder.h"
 
 namespace quillora::screens {
 

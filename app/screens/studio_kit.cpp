@@ -300,7 +300,11 @@ void StudioScript::OnFrame() {
   // The gallery answers in a later frame: once the picture is on its view, fit it to the design.
   if (const OpenGallery* opener = gallery.get(); opener != nullptr && opener->Done && !pictureShown_) {
     pictureShown_ = true;
-    FitPicture();
+    if (pictureArrived) {
+      if (TextureView* view = picture.get()) pictureArrived(view->texture());
+    } else {
+      FitPicture();
+    }
   }
 }
 
@@ -485,6 +489,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
   auto& view = pictureObject.AddComponent<TextureView>([](TextureView& v) { v.SetColour(theme::kClear); });
   view.SetReceivesPointer(false);
   auto& opener = pictureObject.AddComponent<OpenGallery>();
+  if (spec.underText) spec.underText(design);
   SceneObject& textObject = Place(design, "Text", spec.textBox);
   RichTextLabel& text = textObject.AddComponent<RichTextLabel>([&](RichTextLabel& l) {
     l.SetText(spec.sampleText);

@@ -121,6 +121,10 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   void Share();
   void Back();
 
+  // When set, a picture from the gallery goes here instead of onto the design's picture view (the picture
+  // studio bends it).
+  std::function<void(std::shared_ptr<ImageTexture>)> pictureArrived;
+
   // The font the design text is drawn with now, and the imported one, if any.
   const std::shared_ptr<Font>& importedFont() const { return importedFont_; }
   ColourTarget target() const { return target_; }
@@ -162,6 +166,8 @@ struct StudioSpec {
   float textSize = 96.0f;
   // The design text's box inside the design area (1000 x 720).
   Box textBox{60.0f, 300.0f, 880.0f, 120.0f};
+  // Adds what the design shows under the text (called with the design area, before the text is made).
+  std::function<void(SceneObject& design)> underText;
 };
 
 // Builds the common parts of a studio on `screen` and returns where the effect goes.

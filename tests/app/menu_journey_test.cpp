@@ -108,7 +108,8 @@ TEST_F(Menu, CreditsRateAndTheirTapsReachTheirServices) {
 }
 
 TEST_F(Menu, EachStudioOpensAndLeadsBack) {
-  for (std::string_view entry : {"Canvas/Open circle studio"}) {
+  for (std::string_view entry : {"Canvas/Open circle studio", "Canvas/Open wave studio",
+                                 "Canvas/Open arch studio", "Canvas/Open picture studio"}) {
     Tap(entry);
     EXPECT_NE(host.screenName(), screens::kMenuScreen) << entry;
     Tap("Canvas/Back");
