@@ -201,7 +201,7 @@ void PointerEventSystem::Visit(SceneObject& object, Vector2D point, SceneObject*
 }
 
 bool PointerEventSystem::IsHit(SceneObject& object, Vector2D point) {
-  const UiGraphic* graphic = object.FindComponent<UiGraphic>();
+  const UiGraphic* graphic = object.FindLiveComponent<UiGraphic>();
   if (graphic == nullptr || !graphic->receivesPointer() || !IsOn(*graphic)) return false;
   const RectLayout* layout = graphic->rectLayout();
   if (layout == nullptr) return false;

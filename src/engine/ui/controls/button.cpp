@@ -8,9 +8,7 @@ namespace quillora {
 
 void Button::OnCreate() {
   SceneObject& object = sceneObject();
-  if (object.FindComponent<RectLayout>() == nullptr) object.AddComponent<RectLayout>();
-  image_ = object.FindComponent<UiImage>();
-  if (image_ == nullptr) image_ = &object.AddComponent<UiImage>();
+  image_ = &control_parts::OwnImage(object, control_style::kAccent);
   label_ = &control_parts::AddLabel(object, "Label", text_, textSize_, colours_.text, TextAlignment::Centre,
                                     {control_style::kPadding, 0.0f, control_style::kPadding, 0.0f});
   label_->SetWordWrap(false);

@@ -35,6 +35,12 @@ RectLayout& Place(SceneObject& object, Rectangle2D area) {
   return r;
 }
 
+UiImage& OwnImage(SceneObject& object, RgbaColour colour) {
+  LayoutOf(object);
+  if (UiImage* image = object.FindComponent<UiImage>()) return *image;
+  return object.AddComponent<UiImage>([&](UiImage& image) { image.SetColour(colour); });
+}
+
 UiImage& AddImage(SceneObject& parent, std::string name, RgbaColour colour, Vector4D inset) {
   SceneObject& o = parent.CreateChild(std::move(name));
   Stretch(o, inset);

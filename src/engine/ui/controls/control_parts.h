@@ -24,6 +24,10 @@ RectLayout& Stretch(SceneObject& object, Vector4D inset = {});
 // Places `object` at `area` of its parent's rectangle, measured from the parent's bottom-left corner.
 RectLayout& Place(SceneObject& object, Rectangle2D area);
 
+// The control's own image on its object, which it takes pointer hits with: the one there already (a
+// screen may have put one with a sprite), or a new one in `colour`. Adds a RectLayout when there is none.
+UiImage& OwnImage(SceneObject& object, RgbaColour colour);
+
 // A child that fills its parent less `inset`, drawn as a plain rectangle (or a sprite set later).
 UiImage& AddImage(SceneObject& parent, std::string name, RgbaColour colour, Vector4D inset = {});
 

@@ -110,9 +110,7 @@ std::size_t NextCharacter(std::string_view s, std::size_t i) {
 
 void TextField::OnCreate() {
   SceneObject& object = sceneObject();
-  if (object.FindComponent<RectLayout>() == nullptr) object.AddComponent<RectLayout>();
-  frame_ = object.FindComponent<UiImage>();
-  if (frame_ == nullptr) frame_ = &object.AddComponent<UiImage>();
+  frame_ = &control_parts::OwnImage(object, control_style::kOutline);
   surface_ = &control_parts::AddImage(object, "Surface", control_style::kSurface,
                                       {kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth});
   const float pad = control_style::kPadding;

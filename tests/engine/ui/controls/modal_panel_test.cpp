@@ -88,7 +88,11 @@ TEST_F(ModalPanelTest, CancelComesFirstAndEachButtonRunsItsOwnAction) {
   EXPECT_NE(panel->button(1).colours().normal, panel->button(0).colours().normal);
   const auto shot = Render();
   SavePicture(*shot, "modal-panel");
-  EXPECT_TRUE(Near(PixelAt(*shot, 20.0f, 20.0f), BlendOver(RgbaColour32(kBackground), control_style::kScrim)))
+  RgbaColour scrim = control_style::kScrim;  // blended premultiplied
+  scrim.r *= scrim.a;
+  scrim.g *= scrim.a;
+  scrim.b *= scrim.a;
+  EXPECT_TRUE(Near(PixelAt(*shot, 20.0f, 20.0f), BlendOver(RgbaColour32(kBackground), scrim)))
       << "the scrim dims the screen";
 
   Tap(keep);
