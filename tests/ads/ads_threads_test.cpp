@@ -40,6 +40,7 @@ TEST_F(AdsThreads, AppOpenLoadsShowsAndClosesRaceWithTheForegroundNotification) 
 }
 
 TEST_F(AdsThreads, BannerAndInterstitialHandlersRaceWithTheMainThread) {
+  StartSdk();
   constexpr int kFailingLoads = 100;
   network.ScriptLoads(AdFormat::Banner, std::vector<LoadScript>(kFailingLoads, LoadScript::NoFill()));
   AdController& controller = Object().AddComponent<AdController>();
