@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/scene/screen.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/text_field.h"
 #include "engine/ui/keyboard_input.h"
 #include "screens/app_screens.h"
@@ -87,6 +88,19 @@ bool AppHost::TypeInto(std::string_view path, std::initializer_list<std::string_
     first = false;
   }
   Settle();
+  return true;
+}
+
+bool AppHost::SetSlider(std::string_view path, float value) {
+  SceneObject* object = Find(path);
+  if (object != nullptr && object->FindComponent<Slider>() == nullptr) object = object->FindChild("Slider");
+  const Slider* slider = object != nullptr ? object->FindComponent<Slider>() : nullptr;
+  const SceneObject* track = object != nullptr ? object->FindChild("Track") : nullptr;
+  if (slider == nullptr || track == nullptr || !object->activeInHierarchy()) return false;
+  const Rectangle2D r = ScreenRect(*track);
+  const float range = slider->maxValue() - slider->minValue();
+  const float share = range > 0.0f ? (value - slider->minValue()) / range : 0.0f;
+  TapAt({r.x + share * r.width, r.y + r.height / 2.0f});
   return true;
 }
 

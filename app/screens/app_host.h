@@ -54,6 +54,9 @@ class AppHost {
   // Taps the text field at `path`, clears it with Backspace and types `lines` with Enter between them
   // through the keyboard, then settles; false when the field is not there.
   bool TypeInto(std::string_view path, std::initializer_list<std::string_view> lines);
+  // Taps the slider at `path` (or the slider of the row there) where the track shows `value`, and
+  // settles; false when there is none.
+  bool SetSlider(std::string_view path, float value);
   // Taps at a point of the screen (pixels, origin bottom-left) and settles.
   void TapAt(Vector2D point);
 

@@ -38,9 +38,9 @@ class CircleStudio : public AppJourney {
   // a colour from the palette on the whole text.
   void MakeDesign() {
     TypeLines({"Round", "about"});
-    TapTimes("Canvas/Effect panel/Radius/More", 2);
+    ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/Radius", 240.0f));
     Tap("Canvas/Effect panel/Facing inside");
-    TapTimes("Canvas/Effect panel/Turn/More", 12);
+    ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/Turn", 180.0f));
     Tap("Canvas/Tab Colour");
     SceneObject* palette = host.Find("Canvas/Colour panel/Palette");
     ASSERT_NE(palette, nullptr);
@@ -118,12 +118,12 @@ TEST_F(CircleStudio, BackLeadsToTheMenu) {
 }
 
 TEST_F(CircleStudio, AGoodFontFileBecomesTheDesignsFontAndABrokenOneLeavesIt) {
-  Tap("Canvas/Tab Add");
+  Tap("Canvas/Tab Font");
   FontLibrary fonts;
   auto serif = fonts.FindShipped("DejaVu Serif", FontStyle::Normal, true);
   ASSERT_TRUE(serif.has_value());
   host.filePicker().QueuePick(serif->path);
-  Tap("Canvas/Add panel/Import TTF");
+  Tap("Canvas/Font panel/Import TTF");
   ASSERT_TRUE(FramesUntil([&] { return Script().importedFont() != nullptr; }));
   EXPECT_EQ(DesignText().font()->familyName(), "DejaVu Serif");
   const std::shared_ptr<Font> before = DesignText().font();
@@ -131,17 +131,17 @@ TEST_F(CircleStudio, AGoodFontFileBecomesTheDesignsFontAndABrokenOneLeavesIt) {
   const std::filesystem::path broken = folder.path() / "broken.otf";
   std::ofstream(broken, std::ios::binary) << "OTTO and then nothing a font needs";
   host.filePicker().QueuePick(broken);
-  Tap("Canvas/Add panel/Import OTF");
+  Tap("Canvas/Font panel/Import OTF");
   host.Settle();
   EXPECT_EQ(DesignText().font(), before) << "a broken file leaves the font as it was";
-  RichTextLabel* status = host.Find("Canvas/Add panel/Status")->FindComponent<RichTextLabel>();
+  RichTextLabel* status = host.Find("Canvas/Font panel/Status")->FindComponent<RichTextLabel>();
   EXPECT_THAT(status->text(), HasSubstr("font is unchanged"));
 }
 
 TEST_F(CircleStudio, AGalleryPictureIsShownInsideTheDesign) {
-  Tap("Canvas/Tab Add");
+  Tap("Canvas/Tab Picture");
   host.gallery().ScriptSelection({ShippedAssets()->folder / "sample-picture.png"});
-  Tap("Canvas/Add panel/Add picture");
+  Tap("Canvas/Picture panel/Add picture");
   ASSERT_TRUE(FramesUntil([&] { return Script().picture->texture() != nullptr; }));
   host.Settle();
   const TextureView& view = *Script().picture;
