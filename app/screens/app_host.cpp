@@ -49,14 +49,21 @@ void AppHost::Start() {
 }
 
 bool AppHost::Settle(int maxFrames) {
+  // The SDK's thread is held while a frame runs and let go between frames, so that its answers land
+  // between frames, never while the screens' scripts read what they set: the run is the same on a busy
+  // machine and an idle one.
+  bool quiet = false;
   for (int i = 0; i < maxFrames; ++i) {
-    ads_.Settle();
+    ads_.thread->Pause();
     engine_->RunFrame();
-    if (ads_.thread->idle() && engine_->mainThread().pending() == 0) {
-      // One more frame for what the last answers set in motion (requests made in per-frame hooks).
-      engine_->RunFrame();
-      ads_.Settle();
-      if (ads_.thread->idle() && engine_->mainThread().pending() == 0) return true;
+    ads_.thread->Resume();
+    ads_.Settle();
+    if (engine_->mainThread().pending() != 0) {
+      quiet = false;
+    } else if (quiet) {
+      return true;  // a second frame in a row that left nothing to do
+    } else {
+      quiet = true;
     }
   }
   return false;
