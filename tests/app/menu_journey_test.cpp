@@ -142,6 +142,10 @@ TEST_F(Menu, CreditsRateAndTheirTapsReachTheirServices) {
   EXPECT_EQ(host.haptics().played().size(), 2u) << "one haptic tap per button";
 }
 
+TEST_F(Menu, TheMenuSetsSixtyFramesPerSecond) {
+  EXPECT_EQ(host.engine().targetFrameRate(), 60);
+}
+
 TEST_F(Menu, EachStudioOpensAndLeadsBack) {
   for (std::string_view entry : {"Canvas/Open circle studio", "Canvas/Open wave studio",
                                  "Canvas/Open arch studio", "Canvas/Open picture studio"}) {
