@@ -50,14 +50,16 @@ void AppHost::Start() {
 
 bool AppHost::Settle(int maxFrames) {
   // The SDK's thread is held while a frame runs and let go between frames, so that its answers land
-  // between frames, never while the screens' scripts read what they set: the run is the same on a busy
-  // machine and an idle one.
+  // between frames, never while the screens' scripts read what they set; the gallery's worker is waited
+  // for after each frame. The run is the same on a busy machine and an idle one.
   bool quiet = false;
   for (int i = 0; i < maxFrames; ++i) {
     ads_.thread->Pause();
     engine_->RunFrame();
     ads_.thread->Resume();
     ads_.Settle();
+    // The gallery's file work runs on its own worker; its answers are due in the next frame.
+    gallery_->WaitForIdle();
     if (engine_->mainThread().pending() != 0) {
       quiet = false;
     } else if (quiet) {

@@ -43,8 +43,8 @@ class AppHost {
   // Opens the first screen and lets the consent pass finish.
   void Start();
 
-  // Runs frames, letting the ads SDK answer between them, until two frames in a row leave nothing for
-  // the main thread (at most `maxFrames`). False when it did not settle.
+  // Runs frames, letting the ads SDK and the gallery's worker answer between them, until two frames in a
+  // row leave nothing for the main thread (at most `maxFrames`). False when it did not settle.
   bool Settle(int maxFrames = 60);
 
   // A live, shown object of the current screen by path ("Canvas/Save").

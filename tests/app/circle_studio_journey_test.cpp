@@ -15,6 +15,7 @@
 #include "engine/ui/controls/scroll_list.h"
 #include "platform/texture_view.h"
 #include "screens/kit.h"
+#include "support/case_name.h"
 #include "text_effects/circular_text_warp.h"
 
 namespace quillora::testing {
@@ -165,6 +166,10 @@ struct ColourTargetCase {
   bool card;
 };
 
+void PrintTo(const ColourTargetCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CircleStudioColours : public CircleStudio, public ::testing::WithParamInterface<ColourTargetCase> {};
 
 TEST_P(CircleStudioColours, ThePaletteColoursTheChosenTargetOnly) {
@@ -198,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, CircleStudioColours,
                                            ColourTargetCase{"bottom_corners", "Bottom corners", true, false,
                                                             false},
                                            ColourTargetCase{"background", "Background", false, false, true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         CaseName());
 
 TEST_F(CircleStudio, AGalleryPictureIsShownInsideTheDesign) {
   Tap("Canvas/Tab Picture");
