@@ -187,7 +187,7 @@ void StudioScript::OnFontPicked() {
   if (ScrollList* list = fontList.get()) {
     std::vector<ListItem> items;
     for (std::size_t k = 0; k < list->itemCount(); ++k) items.push_back(list->item(k));
-    items.push_back({loaded.font->familyName(), nullptr, loaded.font});
+    items.push_back({loaded.font->familyName() + " (imported)", nullptr, loaded.font});
     list->SetItems(std::move(items));
     list->SetSelectedIndex(static_cast<int>(list->itemCount()) - 1);
     list->ScrollIntoView(list->itemCount() - 1);
