@@ -64,8 +64,8 @@ AdsScript& AddAds(SceneObject& canvas, bool withOverlay, SceneObject* privacyCon
   if (withOverlay) {
     auto style = std::make_shared<Tarvelin::NativeOverlayAdStyle>();
     style->Template = Tarvelin::NativeOverlayAdStyle::TemplateID::Small;
-    // Above the menu's bottom bar, in the SDK's screen pixels (411 x 891 on the reference phone).
-    style->AdPosition = {0, 700};
+    // Under the menu's links, in the SDK's screen pixels (411 x 891 on the reference phone).
+    style->AdPosition = {0, 720};
     style->MainBackgroundColor = theme::kCard;
     overlay = &object.AddComponent<Tarvelin::NativeOverlayAdController>(
         [&](Tarvelin::NativeOverlayAdController& c) { c.LoadStoredValues({std::move(style)}); });
