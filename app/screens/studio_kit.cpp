@@ -246,7 +246,8 @@ void StudioScript::ApplyPickedColour() {
       corners[3] = colour;
       break;
     case ColourTarget::Outline:
-      label->SetOutline(colour, std::max(label->outlineWidth(), 0.1f));
+      // A colour for an outline that is not drawn yet draws a thin one, so that the pick shows.
+      label->SetOutline(colour, label->outlineWidth() > 0.0f ? label->outlineWidth() : 0.04f);
       return;
     case ColourTarget::Background:
       if (ColorPickerEvents* events = pickerEvents.get()) events->PUBLIC_SetColor(designCard);
@@ -382,9 +383,10 @@ void AddStylePanel(SceneObject& panel, RichTextLabel& text) {
   constexpr float kSlider = 78.0f;
   AddSliderRow(panel, "Size", "Size", {0.0f, 1 * kSlider + 10.0f, 1000.0f, 70.0f}, 24.0f, 200.0f, 4.0f,
                text.fontSize(), with([](RichTextLabel& l, float v) { l.SetFontSize(v); }));
-  AddSliderRow(panel, "Outline", "Outline", {0.0f, 2 * kSlider + 10.0f, 1000.0f, 70.0f}, 0.0f, 1.0f, 0.1f,
+  // The outline's width is a share of the font size: a tenth of it is already bold.
+  AddSliderRow(panel, "Outline", "Outline", {0.0f, 2 * kSlider + 10.0f, 1000.0f, 70.0f}, 0.0f, 0.3f, 0.02f,
                text.outlineWidth(),
-               with([](RichTextLabel& l, float v) { l.SetOutline(l.outlineColour(), v); }), 1);
+               with([](RichTextLabel& l, float v) { l.SetOutline(l.outlineColour(), v); }), 2);
   AddSliderRow(panel, "Letter gap", "Letter gap", {0.0f, 3 * kSlider + 10.0f, 1000.0f, 70.0f}, -20.0f, 60.0f,
                5.0f, text.characterSpacing(),
                with([](RichTextLabel& l, float v) { l.SetCharacterSpacing(v); }));
