@@ -136,6 +136,11 @@ void StudioScript::TextTyped(std::string_view text) {
 }
 
 void StudioScript::ShowPanel(std::size_t index) {
+  // Opening the fonts asks, once, to read the user's files, before any import needs it.
+  if (index == kFontPanel && !askedFilePermission_) {
+    askedFilePermission_ = true;
+    if (FontFileImporter* importer = fontImporter.get()) importer->RequestPermissionAsynchronously(true);
+  }
   for (std::size_t i = 0; i < panels.size(); ++i) {
     if (SceneObject* panel = panels[i].get()) panel->SetObjectActive(i == index);
   }
@@ -549,7 +554,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
   }
   AddStylePanel(*panels[1], text);
   AddColourPanel(*panels[2], script, assets);
-  AddFontPanel(*panels[3], script, Engine::Of(screen.engine()).fonts());
+  AddFontPanel(*panels[StudioScript::kFontPanel], script, Engine::Of(screen.engine()).fonts());
   AddPicturePanel(*panels[4], script);
 
   // Save and share.

@@ -105,6 +105,9 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   std::vector<Ref<SceneObject>> panels;
   std::vector<Ref<SceneObject>> tabs;
 
+  // The index of the Font tab's panel.
+  static constexpr std::size_t kFontPanel = 3;
+
   // --- Operations the controls call ---
   // The text field's text: its line breaks are removed and the rest goes to the design.
   void TextTyped(std::string_view text);
@@ -149,6 +152,7 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   std::shared_ptr<Font> importedFont_;
   std::string loadedPath_;
   bool pictureShown_ = false;
+  bool askedFilePermission_ = false;
 };
 
 // The parts a studio's own source adds its effect to.
