@@ -82,7 +82,16 @@ class AdCallbackScope {
         return;
       }
       below = top;
+      // The destructor takes this entry off the stack again before it goes; GCC's optimiser cannot see
+      // that through std::function and warns (a false positive that fails the optimised build).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
       top = this;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     ~Entry() {
       if (!entered) return;
