@@ -490,7 +490,7 @@ void AddPicturePanel(SceneObject& panel, StudioScript& script) {
 
 }  // namespace
 
-Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& spec) {
+Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioPlan& plan) {
   SceneObject& canvas = MakeCanvas(screen);
   SceneObject& scripts = canvas.CreateChild("Scripts");
   auto& script = scripts.AddComponent<StudioScript>();
@@ -501,7 +501,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
       canvas, "Back", "\u2039 Menu", {kMargin, 150.0f, 220.0f, 100.0f}, [s] { s->Back(); },
       ButtonLook::Secondary);
   Caption(
-      canvas, "Title", spec.title, {280.0f, 150.0f, 760.0f, 100.0f},
+      canvas, "Title", plan.title, {280.0f, 150.0f, 760.0f, 100.0f},
       {.size = 48.0f, .colour = theme::kInk, .alignment = TextAlignment::Right, .style = FontStyle::Bold});
 
   // The design: a white card, the gallery picture, the text on top.
@@ -511,11 +511,11 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
   auto& view = pictureObject.AddComponent<TextureView>([](TextureView& v) { v.SetColour(theme::kClear); });
   view.SetReceivesPointer(false);
   auto& opener = pictureObject.AddComponent<OpenGallery>();
-  if (spec.underText) spec.underText(design);
-  SceneObject& textObject = Place(design, "Text", spec.textBox);
+  if (plan.underText) plan.underText(design);
+  SceneObject& textObject = Place(design, "Text", plan.textBox);
   RichTextLabel& text = textObject.AddComponent<RichTextLabel>([&](RichTextLabel& l) {
-    l.SetText(spec.sampleText);
-    l.SetFontSize(spec.textSize);
+    l.SetText(plan.sampleText);
+    l.SetFontSize(plan.textSize);
     l.SetColour(RgbaColour::White());
     l.SetCornerColours({theme::kInk, theme::kInk, theme::kInk, theme::kInk});
     l.SetAlignment(TextAlignment::Centre);
@@ -529,7 +529,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
     f.SetCharacterLimit(60);
     f.SetTextSize(40.0f);
     f.SetPlaceholder("Type your text");
-    f.SetText(spec.sampleText);
+    f.SetText(plan.sampleText);
   });
   Ref<TextField> fieldRef(&field);
   field.changed.AddListener([s, fieldRef] {
@@ -567,7 +567,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
 
   // The components the scripts link, and the dialog's texts.
   auto& typed = scripts.CreateChild("Typed text").AddComponent<PlainTextLabel>();
-  typed.SetText(spec.sampleText);
+  typed.SetText(plan.sampleText);
   auto& remover = scripts.AddComponent<RemoveNewlines>([&](RemoveNewlines& r) { r.legacyText = &typed; });
   SceneObject& success =
       DialogText(scripts, "Saved text", "Saved! Your design is in the gallery, in the album Logos.");

@@ -165,7 +165,7 @@ struct Studio {
   SceneObject* effectPanel = nullptr;
 };
 
-struct StudioSpec {
+struct StudioPlan {
   std::string title;
   std::string sampleText = "Quillora";
   float textSize = 96.0f;
@@ -176,7 +176,7 @@ struct StudioSpec {
 };
 
 // Builds the common parts of a studio on `screen` and returns where the effect goes.
-Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& spec);
+Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioPlan& plan);
 
 // A row "Title  [slider]  value" for a number between `min` and `max` in steps of `step`; `onChange` gets
 // each new value. The slider is the child "Slider", the value caption the child "Value".
