@@ -1,0 +1,119 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/window/file_browser.h"
+#include "engine/scene/engine.h"
+#include "platform/text_geometry.h"
+#include "shared/rectangle.h"
+
+namespace quillora {
+
+class DesktopAlertDialogs;
+class DesktopFilePicker;
+class DesktopGallery;
+class DesktopShareSheets;
+class ImageTexture;
+class Renderer;
+class SimulatedAdNetwork;
+class Sprite;
+
+// The services a person answers in the window. Any may be null: that service is then not drawn.
+struct PanelServices {
+  DesktopAlertDialogs* dialogs = nullptr;
+  DesktopGallery* gallery = nullptr;
+  DesktopFilePicker* filePicker = nullptr;
+  DesktopShareSheets* shareSheets = nullptr;
+  SimulatedAdNetwork* ads = nullptr;
+  // Takes text for the clipboard; false when it did not.
+  std::function<bool(std::string_view)> clipboard;
+  // Where the font picker starts.
+  std::vector<std::filesystem::path> fontFolders;
+  // The folders a share may go to, with the names the sheet shows.
+  std::vector<std::pair<std::string, std::filesystem::path>> shareFolders;
+};
+
+// What the desktop draws where a phone's platform would draw its own: the open alert dialog, gallery
+// picker, font file picker and share sheet as modal panels, and the ads of the simulated network (the
+// banner at the top, a full-screen ad over everything with a close control, the native overlay at its
+// pixel position). The panels are objects of an engine of their own, drawn over the app's screen, and
+// answer the services when the person presses their buttons. Main thread only.
+class ServicePanels {
+ public:
+  ServicePanels(PanelServices services, int screenWidth, int screenHeight);
+  ~ServicePanels();
+  ServicePanels(const ServicePanels&) = delete;
+  ServicePanels& operator=(const ServicePanels&) = delete;
+
+  // Brings the panels up to date with the services and runs their frame (the pointer's input, then what a
+  // pressed button does). True when what they show changed.
+  bool Update();
+
+  // Whether a pointer pressed at `point` (screen pixels, y up) goes to the panels rather than to the app:
+  // a modal panel or a full-screen ad is open, or the point is on an ad.
+  bool Claims(Vector2D point) const;
+  PointerInput& pointer() { return engine_.pointer(); }
+
+  // Draws the panels over what `renderer` holds.
+  void DrawOver(Renderer& renderer);
+  bool empty() const;
+
+  // Which modal panel is open: "dialog", "gallery", "fonts", "share", or empty.
+  const std::string& modal() const { return modalKind_; }
+  // The centre, in screen pixels, of the button showing `label` (the first one, panels before ads); for
+  // the window tests and for a person's scripted run.
+  std::optional<Vector2D> ButtonCentre(std::string_view label) const;
+  // The labels of the buttons shown, in drawing order.
+  std::vector<std::string> ButtonLabels() const;
+
+ private:
+  struct Button {
+    std::string label;
+    Rectangle2D rect;
+  };
+  SceneObject& Box(SceneObject& parent, std::string name, Rectangle2D rect, RgbaColour colour);
+  void Text(SceneObject& parent, std::string name, Rectangle2D rect, std::string_view text, float size,
+            RgbaColour colour, TextAlignment alignment = TextAlignment::Centre);
+  void AddButton(SceneObject& parent, std::string label, Rectangle2D rect, std::function<void()> pressed,
+                 RgbaColour colour = {0.20f, 0.36f, 0.70f, 1.0f});
+  // A modal card in the middle of the screen, over a dimmed screen; returns the card's rectangle.
+  Rectangle2D Card(SceneObject& parent, float height);
+
+  std::string ModalSignature();
+  std::string AdsSignature() const;
+  void BuildModal();
+  void BuildDialog(SceneObject& root);
+  void BuildGallery(SceneObject& root);
+  void BuildFonts(SceneObject& root);
+  void BuildShare(SceneObject& root);
+  void BuildAds(SceneObject& root);
+  std::shared_ptr<Sprite> Thumbnail(const std::filesystem::path& picture);
+
+  PanelServices services_;
+  float width_;
+  float height_;
+  Engine engine_;
+  SceneObject* canvas_ = nullptr;
+  SceneObject* adsRoot_ = nullptr;
+  SceneObject* modalRoot_ = nullptr;
+  std::string modalSignature_;
+  std::string adsSignature_;
+  std::string modalKind_;
+  std::vector<Button> modalButtons_;
+  std::vector<Button> adButtons_;
+  std::vector<Rectangle2D> adAreas_;
+  bool fullScreenAd_ = false;
+  std::function<void()> pressed_;
+  int page_ = 0;
+  std::optional<FileBrowser> browser_;
+  std::map<std::filesystem::path, std::shared_ptr<Sprite>> thumbnails_;
+};
+
+}  // namespace quillora
