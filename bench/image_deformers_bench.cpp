@@ -1,10 +1,16 @@
 // Cost of one mesh rewrite by each image deformer on grids of 10 x 10, 100 x 100 and 200 x 200 cells
 // (600, 60,000 and 240,000 stream vertices). Each iteration restores the grid into the builder first, as
 // a graphic refills it before its modifiers run; BM_RestoreGrid measures that copy alone so the
-// deformers' own share can be read off.
+// deformers' own share can be read off. BM_RoundTrip is the rewrite with nothing deformed (the read-out
+// into the pooled list and the write-back), and BM_PlainCopyOfStream the floor: copying as many vertices
+// as the stream holds. The ratio lines give each deformer's own frame, and the round trip's, in plain
+// copies of its stream.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "engine/scene/engine.h"
 #include "image_deformation/lens_deformer_ui.h"
@@ -12,8 +18,10 @@
 #include "image_deformation/ripple_deformer_ui.h"
 #include "image_deformation/twirl_deformer_ui.h"
 #include "image_deformation/wave_deformer_ui.h"
+#include "plain_copy.h"
 #include "platform/mesh_builder.h"
 #include "platform/scene_object.h"
+#include "ratio_report.h"
 
 namespace quillora {
 namespace {
@@ -57,6 +65,21 @@ void BM_RestoreGrid(benchmark::State& state) {
   SetStreamVertices(state);
 }
 
+// The floor: copying as many vertices as the stream holds.
+void BM_PlainCopyOfStream(benchmark::State& state) {
+  bench::TimePlainCopy<MeshVertex>(state, static_cast<std::size_t>(6 * state.range(0) * state.range(0)));
+  SetStreamVertices(state);
+}
+
+// The shared rewrite with nothing deformed: what every deformer pays before its own arithmetic.
+class RoundTripOnly final : public ImageDeformer {
+ public:
+  using ImageDeformer::ModifyMesh;
+  void ModifyMesh(MeshBuilder& vh) override {
+    RewriteAsTriangleStream(vh, [](std::span<MeshVertex> verts) { benchmark::DoNotOptimize(verts.data()); });
+  }
+};
+
 template <class Deformer>
 void BM_Rewrite(benchmark::State& state) {
   Engine engine;
@@ -75,7 +98,9 @@ void BM_Rewrite(benchmark::State& state) {
 void Grids(benchmark::internal::Benchmark* b) {
   b->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 }
+BENCHMARK(BM_PlainCopyOfStream)->Apply(Grids);
 BENCHMARK(BM_RestoreGrid)->Apply(Grids);
+BENCHMARK_TEMPLATE(BM_Rewrite, RoundTripOnly)->Apply(Grids);
 BENCHMARK_TEMPLATE(BM_Rewrite, LensDeformerUI)->Apply(Grids);
 BENCHMARK_TEMPLATE(BM_Rewrite, NoiseDeformerUI)->Apply(Grids);
 BENCHMARK_TEMPLATE(BM_Rewrite, RippleDeformerUI)->Apply(Grids);
@@ -84,3 +109,16 @@ BENCHMARK_TEMPLATE(BM_Rewrite, WaveDeformerUI)->Apply(Grids);
 
 }  // namespace
 }  // namespace quillora
+
+int main(int argc, char** argv) {
+  std::vector<quillora::bench::RatioPair> pairs;
+  for (const char* grid : {"10", "100", "200"}) {
+    const std::string arg = std::string("/") + grid;
+    for (const char* deformer : {"RoundTripOnly", "LensDeformerUI", "NoiseDeformerUI", "RippleDeformerUI",
+                                 "TwirlDeformerUI", "WaveDeformerUI"}) {
+      pairs.push_back({std::string("BM_Rewrite<") + deformer + ">" + arg, "BM_PlainCopyOfStream" + arg,
+                       "BM_RestoreGrid" + arg});
+    }
+  }
+  return quillora::bench::RunWithRatios(argc, argv, std::move(pairs));
+}

@@ -2,10 +2,10 @@
 // as a triangle stream, against the floor of copying as many vertices with std::copy.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "plain_copy.h"
 #include "platform/mesh_builder.h"
 
 namespace quillora {
@@ -63,15 +63,9 @@ void BM_BuildReadAndReplaceFromStream(benchmark::State& state) {
 
 // The floor: copying as many vertices as the stream holds into a preallocated vector.
 void BM_PlainCopyOfAsManyVertices(benchmark::State& state) {
-  const auto cells = static_cast<std::size_t>(state.range(0));
-  const std::vector<MeshVertex> source(cells * cells * 6);
-  std::vector<MeshVertex> target(source.size());
-  for (auto _ : state) {
-    std::copy(source.begin(), source.end(), target.begin());
-    benchmark::DoNotOptimize(target.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(source.size()));
+  const auto count = static_cast<std::size_t>(state.range(0) * state.range(0) * 6);
+  bench::TimePlainCopy<MeshVertex>(state, count);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
 BENCHMARK(BM_BuildGridAndReadStream)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);

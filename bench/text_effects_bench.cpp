@@ -1,16 +1,21 @@
 // Cost of one frame of each text effect on a label of 10 to 10000 characters. The effects are linear
 // in the text length, and so is the label's layout that every frame starts with; the label's layout
-// alone is measured too, so the effects' own share can be read off.
+// alone is measured too, so the effects' own share can be read off. The ratio lines give each effect's
+// own share of a frame (the frame less the layout) in plain copies of the positions it edits (four
+// corners per character).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/engine.h"
+#include "plain_copy.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
+#include "ratio_report.h"
 #include "text_effects/circular_text_warp.h"
 #include "text_effects/inclination_text.h"
 #include "text_effects/tattoo_effect_up.h"
@@ -53,6 +58,12 @@ void BM_LabelRegenerate(benchmark::State& state) {
     scene.label->Regenerate();
     benchmark::DoNotOptimize(scene.label->textGeometry().subMeshes.data());
   }
+  SetCharacters(state);
+}
+
+// The floor: copying the four corners of every character.
+void BM_PlainCopyOfPositions(benchmark::State& state) {
+  bench::TimePlainCopy<Vector3D>(state, static_cast<std::size_t>(4 * state.range(0)));
   SetCharacters(state);
 }
 
@@ -117,6 +128,7 @@ void LengthsAndScope(benchmark::internal::Benchmark* b) {
   }
 }
 
+BENCHMARK(BM_PlainCopyOfPositions)->Apply(Lengths);
 BENCHMARK(BM_LabelRegenerate)->Apply(Lengths);
 BENCHMARK(BM_InclinationTextFrame)->Apply(LengthsAndScope)->ArgNames({"chars", "perLine"});
 BENCHMARK(BM_CircularTextWarpRegenerate)->Apply(Lengths);
@@ -125,3 +137,20 @@ BENCHMARK(BM_TattooEffectUpFrame)->Apply(Lengths);
 
 }  // namespace
 }  // namespace quillora
+
+int main(int argc, char** argv) {
+  std::vector<quillora::bench::RatioPair> pairs;
+  for (const char* n : {"10", "100", "1000", "10000"}) {
+    const std::string arg = std::string("/") + n;
+    const std::string copy = "BM_PlainCopyOfPositions" + arg;
+    const std::string layout = "BM_LabelRegenerate" + arg;
+    for (const char* perLine : {"0", "1"}) {
+      pairs.push_back(
+          {std::string("BM_InclinationTextFrame/chars:") + n + "/perLine:" + perLine, copy, layout});
+    }
+    pairs.push_back({"BM_CircularTextWarpRegenerate" + arg, copy, layout});
+    pairs.push_back({"BM_CircularTextWarpPass" + arg, copy});
+    pairs.push_back({"BM_TattooEffectUpFrame" + arg, copy, layout});
+  }
+  return quillora::bench::RunWithRatios(argc, argv, std::move(pairs));
+}

@@ -38,7 +38,8 @@ function(quillora_layer name dir)
   endif()
 endfunction()
 
-# A test executable made of every source file in a tests/ folder.
+# A test executable made of every source file in a tests/ folder. Its tests carry the folder's name as
+# their label, so that one suite can be run alone (ctest -L '^ads$').
 function(quillora_test_suite name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
@@ -47,5 +48,5 @@ function(quillora_test_suite name dir)
   add_executable(${name} ${sources})
   quillora_warnings(${name})
   target_link_libraries(${name} PRIVATE quillora_test_support ${ARGN} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${dir})
 endfunction()

@@ -1,7 +1,6 @@
 // libFuzzer target for the picture decoders: any bytes must give a decoded texture or an error value,
 // never a crash, a leak or an oversized allocation. A successful decode must encode again.
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/image_codec_fuzz.cpp \
-//     src/engine/media/image_codec.cpp src/engine/media/image_texture.cpp src/shared/colour.cpp -lspng -lturbojpeg
+// Build with the fuzz preset.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

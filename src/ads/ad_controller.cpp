@@ -98,3 +98,10 @@ void AdController::OnBannerLoadFailed(quillora::AdLoadError /*error*/) {
 void AdController::OnInterstitialLoaded(InterstitialHandle ad, std::optional<quillora::AdLoadError> error) {
   if (ad && !error) interstitialAd.store(ad);
 }
+
+const quillora::FieldTable& AdController::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&AdController::BannerFailedToLoad>("BannerFailedToLoad"),
+  };
+  return table;
+}

@@ -7,11 +7,12 @@
 #include "ads/ad_settings.h"
 #include "platform/ads_callback_scope.h"
 #include "platform/ads_sdk.h"
+#include "platform/reflection.h"
 #include "platform/script_component.h"
 
 // The top banner and the interstitials. It does nothing until the screens call it, and never looks at
 // consent itself. The banner and interstitial handlers run on the SDK's thread.
-class AdController : public quillora::ScriptComponent {
+class AdController : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   // The outcome of the last completed load of a banner made by CreateLargeBannerView.
   std::atomic<bool> BannerFailedToLoad{false};
@@ -23,6 +24,9 @@ class AdController : public quillora::ScriptComponent {
   void DestroyBannerAd();
   void LoadInterstitialAd();
   void ShowInterstitialAd();
+
+  // Published to the reflection kind by name: BannerFailedToLoad.
+  const quillora::FieldTable& publicFields() const override;
 
  private:
   // A new banner at the top of the screen, anchored and as wide as the screen, in place of the held one.

@@ -127,3 +127,10 @@ void AppOpenAdController::OnAppOpenAdShowFailed(std::optional<AdError> error) {
   quillora::LogError("App open ad failed to open full screen content with error : " +
                      quillora::ToString(error));
 }
+
+const quillora::FieldTable& AppOpenAdController::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&AppOpenAdController::AppOpenFailedToLoad>("AppOpenFailedToLoad"),
+  };
+  return table;
+}

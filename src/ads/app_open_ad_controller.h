@@ -8,6 +8,7 @@
 #include "ads/ad_settings.h"
 #include "platform/ads_callback_scope.h"
 #include "platform/ads_sdk.h"
+#include "platform/reflection.h"
 #include "platform/script_component.h"
 #include "shared/local_date_time.h"
 
@@ -15,7 +16,7 @@
 // the foreground while it is still valid, and loaded again as soon as a shown one is closed. The
 // app-state notification, the load's completion and the ad's events arrive on the SDK's thread, so the
 // held ad, the failure flag and the expiry are atomics written whole.
-class AppOpenAdController : public quillora::ScriptComponent {
+class AppOpenAdController : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   std::atomic<bool> AppOpenFailedToLoad{false};
 
@@ -23,6 +24,9 @@ class AppOpenAdController : public quillora::ScriptComponent {
   void ShowAd();
   void DestroyAd();
   void LogResponseInfo();
+
+  // Published to the reflection kind by name: AppOpenFailedToLoad.
+  const quillora::FieldTable& publicFields() const override;
 
  protected:
   void OnCreate() override;

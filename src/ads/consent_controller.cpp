@@ -72,3 +72,11 @@ void ConsentController::OnPrivacyOptionsFormDismissed(OptionalConsentError showE
   }
   UpdatePrivacyObjectOnMainThread();
 }
+
+const quillora::FieldTable& ConsentController::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&ConsentController::ReadytoShowAds>("ReadytoShowAds"),
+      quillora::PublicField<&ConsentController::_privacyObject>("_privacyObject"),
+  };
+  return table;
+}

@@ -6,13 +6,14 @@
 #include "platform/ads_sdk.h"
 #include "platform/consent.h"
 #include "platform/engine_object.h"
+#include "platform/reflection.h"
 #include "platform/scene_object.h"
 #include "platform/script_component.h"
 
 // Gathers the user's advertising consent before its first frame and starts the ads SDK only when the
 // consent module says ads may be requested. The consent and SDK callbacks run on the SDK's thread; the
 // privacy-options control is shown and hidden on the main thread only.
-class ConsentController : public quillora::ScriptComponent {
+class ConsentController : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   // Set once the SDK has started; read (and written) by the screens' scripts on the main thread.
   std::atomic<bool> ReadytoShowAds{false};
@@ -22,6 +23,9 @@ class ConsentController : public quillora::ScriptComponent {
   // Runs a consent pass, as before the first frame.
   void ShowForm();
   void ShowPrivacyOptionsForm();
+
+  // Published to the reflection kind by name: ReadytoShowAds, _privacyObject.
+  const quillora::FieldTable& publicFields() const override;
 
  protected:
   void OnStart() override;

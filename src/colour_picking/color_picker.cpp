@@ -118,6 +118,7 @@ const quillora::FieldTable& ColorPicker::publicFields() const {
       quillora::PublicField<&ColorPicker::Result>("Result"),
       quillora::PublicField<&ColorPicker::IncludeAlphaChannel>("IncludeAlphaChannel",
                                                                kIncludeAlphaChannelHelp),
+      quillora::OtherField<&ColorPicker::Event>("Event"),
       quillora::PublicField<&ColorPicker::ShowHidePointerOnDragDrop>("ShowHidePointerOnDragDrop",
                                                                      kShowHidePointerOnDragDropHelp),
   };

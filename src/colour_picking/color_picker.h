@@ -47,7 +47,7 @@ class ColorPicker : public quillora::ScriptComponent,
   void PUBLIC_ShowHide(bool Active);
   quillora::RgbaColour PUBLIC_GetColor() const { return Result; }
 
-  // Result, IncludeAlphaChannel and ShowHidePointerOnDragDrop.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  protected:

@@ -77,10 +77,10 @@ void ColorPickerEvents::PUBLIC_SetColor_FindObjectsByTag(std::string_view Tag) {
   std::vector<quillora::SceneObject*> objects;
   engine().FindObjectsWithTag(Tag, objects);
   for (quillora::SceneObject* object : objects) {
-    // FindComponent returns live components only, so a found renderer is alive.
-    if (auto* renderer = quillora::FindComponent<quillora::Renderer3D>(*object); renderer != nullptr) {
-      renderer->ownMaterial().SetMainColour(*colour);
-    }
+    // The object's first renderer, even one destroyed this frame: a dead one leaves the object uncoloured
+    // rather than handing the colour to a later renderer.
+    const Ref<quillora::Renderer3D> renderer = quillora::FindComponent<quillora::Renderer3D>(*object);
+    if (IsAlive(renderer)) renderer->ownMaterial().SetMainColour(*colour);
   }
 }
 

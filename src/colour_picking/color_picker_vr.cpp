@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/engine_context.h"
 #include "platform/image_texture.h"
@@ -75,9 +77,13 @@ void ColorPickerVR::OnFrame() {
   bool accepted = didHit && quillora::IsAlive(hit.collider);
   if (accepted) {
     const quillora::SceneObject& target = hit.collider->sceneObject();
-    accepted = quillora::FindComponent<quillora::MeshCollider>(target) != nullptr;
+    // The first of each kind as the engine holds it: one destroyed this frame rejects the hit rather than
+    // giving way to a later one.
+    const Ref<quillora::MeshCollider> meshCollider = quillora::FindComponent<quillora::MeshCollider>(target);
+    accepted = quillora::IsAlive(meshCollider);
     if (accepted) {
-      renderer = quillora::FindComponent<Renderer3D>(target);
+      const Ref<Renderer3D> first = quillora::FindComponent<Renderer3D>(target);
+      renderer = first.get();
       accepted = renderer != nullptr && renderer->ownMaterial().mainTexture() != nullptr;
     }
   }
@@ -122,4 +128,31 @@ void ColorPickerVR::OnPickingColor(Renderer3D& hitObjRender, Vector3D hitpointCo
     PointerLine->SetEndColour(Result);
   }
   quillora::InvokeIfAssigned(Event);
+}
+
+namespace {
+
+std::string HelpText(std::string_view field) {
+  for (const auto& [name, text] : ColorPickerVR::kHelpTexts) {
+    if (name == field) return std::string(text);
+  }
+  return {};
+}
+
+}  // namespace
+
+const quillora::FieldTable& ColorPickerVR::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&ColorPickerVR::ColorPickerActivated>("ColorPickerActivated"),
+      quillora::PublicField<&ColorPickerVR::Pointer>("Pointer", HelpText("Pointer")),
+      quillora::PublicField<&ColorPickerVR::pointerYOffset>("pointerYOffset", HelpText("pointerYOffset")),
+      quillora::PublicField<&ColorPickerVR::PointerLine>("PointerLine", HelpText("PointerLine")),
+      quillora::OtherField<&ColorPickerVR::AllowedLayers>("AllowedLayers"),
+      quillora::PublicField<&ColorPickerVR::Result>("Result"),
+      quillora::PublicField<&ColorPickerVR::IncludeAlphaChannel>("IncludeAlphaChannel",
+                                                                 HelpText("IncludeAlphaChannel")),
+      quillora::OtherField<&ColorPickerVR::Event>("Event"),
+      quillora::PublicField<&ColorPickerVR::pickerInput>("pickerInput", HelpText("pickerInput")),
+  };
+  return table;
 }

@@ -8,6 +8,7 @@
 #include "platform/engine_object.h"
 #include "platform/line_renderer.h"
 #include "platform/physics.h"
+#include "platform/reflection.h"
 #include "platform/renderer3d.h"
 #include "platform/script_component.h"
 #include "shared/colour.h"
@@ -18,7 +19,7 @@
 // object's forward axis; on a textured mesh it draws a line to the hit point and, while picking is
 // requested, puts the marker just above the hit, reads the texture's pixel under the hit into Result,
 // tints the marker and the line with it and invokes Event.
-class ColorPickerVR : public quillora::ScriptComponent {
+class ColorPickerVR : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   // Help texts for the authors of the screens, by field.
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kHelpTexts{{
@@ -43,6 +44,10 @@ class ColorPickerVR : public quillora::ScriptComponent {
   void PUBLIC_ActiveDisable();
   void PUBLIC_ActiveDisable(bool Active);
   quillora::RgbaColour PUBLIC_GetColor() const { return Result; }
+
+  // Published to the reflection kind by name: ColorPickerActivated, Pointer, pointerYOffset, PointerLine,
+  // AllowedLayers, Result, IncludeAlphaChannel, Event, pickerInput.
+  const quillora::FieldTable& publicFields() const override;
 
  protected:
   void OnFrame() override;

@@ -41,3 +41,11 @@ void FontFileImporter::RequestPermissionAsynchronously(bool readPermissionOnly) 
     LogInfo("Permission result: " + std::string(quillora::FilePermissionName(permission)));
   });
 }
+
+const quillora::FieldTable& FontFileImporter::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::OtherField<&FontFileImporter::myFontEvent>("myFontEvent"),
+      quillora::PublicField<&FontFileImporter::FontPath>("FontPath"),
+  };
+  return table;
+}

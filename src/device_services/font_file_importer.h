@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflection.h"
 #include "platform/script_component.h"
 #include "shared/listener_event.h"
 
 // Lets the user pick a TrueType or OpenType font file, keeps its path in FontPath and fires myFontEvent
 // so the screen can make a font of it.
-class FontFileImporter : public quillora::ScriptComponent {
+class FontFileImporter : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   // Fired when the picker has answered, whether a file was picked or not.
   std::optional<quillora::ListenerEvent> myFontEvent;
@@ -20,6 +21,9 @@ class FontFileImporter : public quillora::ScriptComponent {
   void OpenFontFileOTF();
   // Asks for storage permission and logs the answer when it comes.
   void RequestPermissionAsynchronously(bool readPermissionOnly);
+
+  // Published to the reflection kind by name: myFontEvent, FontPath.
+  const quillora::FieldTable& publicFields() const override;
 
  private:
   void OpenFontFile(std::string_view extension);

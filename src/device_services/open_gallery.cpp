@@ -46,3 +46,10 @@ void OpenGallery::OnPictureLoaded(std::shared_ptr<quillora::ImageTexture> textur
   view->texture()->SetWrapMode(quillora::TextureWrapMode::Clamp);
   Done = true;
 }
+
+const quillora::FieldTable& OpenGallery::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&OpenGallery::Done>("Done"),
+  };
+  return table;
+}

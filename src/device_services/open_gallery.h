@@ -6,17 +6,21 @@
 #include "platform/engine_object.h"
 #include "platform/gallery.h"
 #include "platform/image_texture.h"
+#include "platform/reflection.h"
 #include "platform/script_component.h"
 #include "platform/texture_view.h"
 #include "shared/service_error.h"
 
 // Lets the user choose one picture in the gallery and shows it on the texture view of this object.
-class OpenGallery : public quillora::ScriptComponent {
+class OpenGallery : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   // True once a picture has been shown; the screens' scripts may set it back.
   bool Done = false;
 
   void OpenPhoneGallery();
+
+  // Published to the reflection kind by name: Done.
+  const quillora::FieldTable& publicFields() const override;
 
  private:
   void OnMediaSelected(std::vector<std::shared_ptr<quillora::MediaItem>> items,

@@ -77,3 +77,13 @@ void SaveToGallery::OnSaveFinished(bool /*success*/, quillora::OptionalServiceEr
 void SaveToGallery::OnDialogButtonPressed() {
   LogInfo("Yes button clicked");
 }
+
+const quillora::FieldTable& SaveToGallery::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&SaveToGallery::Picture>("Picture"),
+      quillora::PublicField<&SaveToGallery::SuccessMessageObject>("SuccessMessageObject"),
+      quillora::PublicField<&SaveToGallery::ErrorMessageObject>("ErrorMessageObject"),
+      quillora::PublicField<&SaveToGallery::OkButtonTextObject>("OkButtonTextObject"),
+  };
+  return table;
+}

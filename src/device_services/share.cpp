@@ -28,3 +28,10 @@ void share::OnShareClosed(quillora::ShareResult result, quillora::OptionalServic
   quillora::LogInfo("Share Sheet was closed. Result code: " +
                     std::string(quillora::ShareResultCodeName(result.code)));
 }
+
+const quillora::FieldTable& share::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&share::screenshot>("screenshot"),
+  };
+  return table;
+}

@@ -4,12 +4,13 @@
 
 #include "platform/engine_object.h"
 #include "platform/image_texture.h"
+#include "platform/reflection.h"
 #include "platform/script_component.h"
 #include "platform/share_sheet.h"
 #include "shared/service_error.h"
 
 // Hands the finished picture, or the app's own text and store link, to the system share sheet.
-class share : public quillora::ScriptComponent {
+class share : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   // The app's page in the store, a setting of the app.
   static constexpr std::string_view kStoreLink = "https://quillora.app/store";
@@ -19,6 +20,9 @@ class share : public quillora::ScriptComponent {
 
   void ShareImage();
   void ShareApp();
+
+  // Published to the reflection kind by name: screenshot.
+  const quillora::FieldTable& publicFields() const override;
 
  private:
   void OnShareClosed(quillora::ShareResult result, quillora::OptionalServiceError error);

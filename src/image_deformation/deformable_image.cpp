@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/canvas.h"
 #include "platform/log.h"
@@ -32,8 +33,17 @@ namespace {
 
 constexpr float kNoSpriteFactor = 100.0f;
 
-std::int32_t ClampDivisions(std::int32_t value) {
-  return std::clamp(value, std::int32_t{0}, DeformableImage::kMaxDivisions);
+std::int32_t NonNegative(std::int32_t value) {
+  return std::max(value, std::int32_t{0});
+}
+
+// Whether a grid's mesh stays within `limit` vertices both as its points in the builder and as six
+// stream vertices per cell once a deformer has rewritten it. The cell count is compared against the
+// limit over six, since six times it can pass 64 bits.
+bool MeshFits(std::int32_t columns, std::int32_t rows, std::int64_t limit) {
+  const std::int64_t points = (std::int64_t{columns} + 1) * (std::int64_t{rows} + 1);
+  const std::int64_t cells = std::int64_t{columns} * std::int64_t{rows};
+  return points <= limit && cells <= limit / 6;
 }
 
 // Nearest integer, halves to the even neighbour, whatever the floating-point rounding mode. Sprite sizes
@@ -82,8 +92,8 @@ DeformableImage::DeformableImage() {
 }
 
 void DeformableImage::LoadStoredValues(const StoredValues& values) {
-  m_xDivisions = ClampDivisions(values.m_xDivisions);
-  m_yDivisions = ClampDivisions(values.m_yDivisions);
+  m_xDivisions = NonNegative(values.m_xDivisions);
+  m_yDivisions = NonNegative(values.m_yDivisions);
   if (values.m_Sprite) {
     m_Sprite = *values.m_Sprite;
   } else if (values.m_Frame) {
@@ -96,11 +106,11 @@ void DeformableImage::LoadStoredValues(const StoredValues& values) {
 // --- Settings ----------------------------------------------------------------------------------------
 
 void DeformableImage::xDivisions(std::int32_t value) {
-  m_xDivisions = ClampDivisions(value);
+  m_xDivisions = NonNegative(value);
 }
 
 void DeformableImage::yDivisions(std::int32_t value) {
-  m_yDivisions = ClampDivisions(value);
+  m_yDivisions = NonNegative(value);
 }
 
 Vector2D DeformableImage::GridSize() const {
@@ -222,10 +232,26 @@ Vector4D DeformableImage::GetDrawingDimensions(bool shouldPreserveAspect,
 void DeformableImage::RebuildGeometry() {
   const std::int32_t columns = m_xDivisions;
   const std::int32_t rows = m_yDivisions;
-  // Both counts are at most kMaxDivisions, so the product stays far inside 32 bits.
-  const std::int32_t count = (columns + 1) * (rows + 1);
-  GridArray& vertices = FreshArray(GridVertices, static_cast<std::size_t>(count));
-  GridArray& uvs = FreshArray(GridUVs, static_cast<std::size_t>(count));
+  const std::pair<std::int32_t, std::int32_t> divisions{columns, rows};
+  if (!MeshFits(columns, rows, kMaxMeshVertices)) {
+    if (refusedDivisions_ != divisions) {
+      quillora::LogError("DeformableImage: a grid of " + std::to_string(columns) + " x " +
+                             std::to_string(rows) + " cells needs more than the " +
+                             std::to_string(kMaxMeshVertices) +
+                             " mesh vertices that 32-bit mesh indices can address; the previous grid is "
+                             "kept.",
+                         attached() ? &sceneObject() : nullptr);
+    }
+    refusedDivisions_ = divisions;
+    return;
+  }
+  // Within the limit above the point count fits 32 bits.
+  const auto count = static_cast<std::size_t>((std::int64_t{columns} + 1) * (std::int64_t{rows} + 1));
+  GridArray& vertices = FreshArray(GridVertices, count);
+  GridArray& uvs = FreshArray(GridUVs, count);
+  builtXDivisions_ = columns;
+  builtYDivisions_ = rows;
+  refusedDivisions_.reset();
 
   const Vector4D d = GetDrawingDimensions(m_PreserveAspect, nullptr);
   const float left = d.x;
@@ -256,6 +282,8 @@ void DeformableImage::OnPopulateMesh(MeshBuilder& vh) {
   }
   vh.Clear();
   RebuildGeometry();
+  // A refused first build leaves no grid to draw.
+  if (!GridVertices || !GridUVs) return;
   const RgbaColour color = colour();
   SetMesh(vh, *GridVertices, *GridUVs, color);
 }
@@ -272,10 +300,10 @@ void DeformableImage::SetMesh(MeshBuilder& vh, const GridArray& vertices, const 
     vh.AddVertex(vertex);
   }
 
-  // The counts come from the settings, as the grid was built from them; the builder refuses any triangle
-  // that would reach past the vertices a caller passed.
-  const auto columns = static_cast<std::uint32_t>(m_xDivisions);
-  const auto rows = static_cast<std::uint32_t>(m_yDivisions);
+  // The counts the grid was built from: the settings', unless their build was refused and the previous
+  // grid is drawn. The builder refuses any triangle that would reach past the vertices a caller passed.
+  const auto columns = static_cast<std::uint32_t>(builtXDivisions_);
+  const auto rows = static_cast<std::uint32_t>(builtYDivisions_);
   for (std::uint32_t j = 0; j < rows; ++j) {
     for (std::uint32_t k = 0; k < columns; ++k) {
       const std::uint32_t idx = j * (columns + 1) + k;

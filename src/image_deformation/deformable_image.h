@@ -2,8 +2,10 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/engine_object.h"
@@ -32,16 +34,16 @@ class DeformableImage : public quillora::UiGraphic, public quillora::PointerHitF
  public:
   using GridArray = std::vector<quillora::Vector2D>;
 
-  // Cells on either axis are kept within 0..kMaxDivisions: a negative count cannot size a grid, and past
-  // this a cell is a few pixels of a phone screen while every deformer still works on six vertices per
-  // cell each frame (256 x 256 already makes 393,216 stream vertices).
-  static constexpr std::int32_t kMaxDivisions = 256;
+  // The most vertices a grid's mesh may reach: the builder counts them in signed 32 bits and the
+  // deformers rewrite each cell as six stream vertices with 32-bit indices. A build whose divisions pass
+  // it is refused with an error line and the previous grid stays drawn; the counts stay as set.
+  static constexpr std::int64_t kMaxMeshVertices = std::numeric_limits<std::int32_t>::max();
 
   DeformableImage();
 
   // The settings as a screen stores them; applied before any hook, without dirty marks. A screen made
   // before the sprite's key was renamed stores it under m_Frame; m_Sprite wins when both are given.
-  // Division counts are clamped as by the properties.
+  // A negative division count is stored as 0, as by the properties.
   struct StoredValues {
     std::int32_t m_xDivisions = 10;
     std::int32_t m_yDivisions = 10;
@@ -53,8 +55,8 @@ class DeformableImage : public quillora::UiGraphic, public quillora::PointerHitF
   void LoadStoredValues(const StoredValues& values);
 
   // --- Settings --------------------------------------------------------------------------------------
-  // The counts take effect at the next build (every frame); setting them marks nothing dirty. Values
-  // outside 0..kMaxDivisions are clamped.
+  // The counts take effect at the next build (every frame); setting them marks nothing dirty. A count is
+  // stored as given, except that a negative one, which cannot size a grid, is stored as 0.
   std::int32_t xDivisions() const { return m_xDivisions; }
   void xDivisions(std::int32_t value);
   std::int32_t yDivisions() const { return m_yDivisions; }
@@ -154,6 +156,8 @@ class DeformableImage : public quillora::UiGraphic, public quillora::PointerHitF
   }
 
   quillora::Ref<quillora::Sprite> activeSprite() const;
+  // Refuses divisions whose mesh would pass kMaxMeshVertices: one error line for each new refused pair
+  // of counts, and the previous grid is kept.
   void RebuildGeometry();
   // (left, bottom, right, top) of the area the grid covers.
   quillora::Vector4D GetDrawingDimensions(bool shouldPreserveAspect,
@@ -168,6 +172,11 @@ class DeformableImage : public quillora::UiGraphic, public quillora::PointerHitF
   std::shared_ptr<GridArray> GridVertices;
   std::shared_ptr<GridArray> GridUVs;
   quillora::Vector2D ImageSize{};
+  // The divisions the kept grid arrays were built with: the fields' values unless a build was refused.
+  std::int32_t builtXDivisions_ = 0;
+  std::int32_t builtYDivisions_ = 0;
+  // The last refused pair, so that a refusal is logged once rather than every frame.
+  std::optional<std::pair<std::int32_t, std::int32_t>> refusedDivisions_;
   quillora::Ref<quillora::Sprite> m_Sprite;
   quillora::Ref<quillora::Sprite> m_OverrideSprite;
   bool m_PreserveAspect = false;

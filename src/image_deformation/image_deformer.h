@@ -50,8 +50,14 @@ class ImageDeformer : public quillora::UiBehaviour, public quillora::VertexModif
   void StepAnimation(bool animable, float& animationTime) const;
 
   // The modify step every deformer shares: nothing while the deformer is not active; otherwise the
-  // builder is read out as a triangle stream into a pooled list, `deform` changes that list in place and
-  // the builder is replaced by it, so every triangle ends up with vertices of its own.
+  // builder's vertices are deformed, read out as a triangle stream into a pooled list, and the builder
+  // takes the list's vertices over, so every triangle ends up with vertices of its own.
+  //
+  // Every deformation moves a vertex by its own position alone, so deforming the builder's vertices
+  // before they are spread out gives the very stream that deforming the spread-out list would give, with
+  // a fraction of the work: a grid point is shared by up to six triangles. The builder hands its old
+  // vertex storage to the list in exchange for the stream, so the stream is written once; a builder that
+  // already is a triangle stream (after another deformer) is deformed where it stands.
   template <class Deform>
   void RewriteAsTriangleStream(quillora::MeshBuilder& vh, Deform&& deform);
 
@@ -142,9 +148,10 @@ template <class Deform>
 void ImageDeformer::RewriteAsTriangleStream(quillora::MeshBuilder& vh, Deform&& deform) {
   if (!attached() || !IsActive()) return;
   std::unique_ptr<std::vector<quillora::MeshVertex>> verts = ListPool<quillora::MeshVertex>::Get();
-  vh.CopyTriangleStreamTo(*verts);
-  std::forward<Deform>(deform)(*verts);
-  vh.Clear();
-  vh.ReplaceWithTriangleStream(*verts);
+  std::forward<Deform>(deform)(vh.vertices());
+  if (!vh.IsTriangleStream()) {
+    vh.CopyTriangleStreamTo(*verts);
+    vh.TakeTriangleStream(*verts);
+  }
   ListPool<quillora::MeshVertex>::Release(std::move(verts));
 }

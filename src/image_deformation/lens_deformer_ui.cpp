@@ -12,10 +12,10 @@ void LensDeformerUI::LoadStoredValues(const StoredValues& values) {
 }
 
 void LensDeformerUI::ModifyMesh(quillora::MeshBuilder& vh) {
-  RewriteAsTriangleStream(vh, [this](std::vector<MeshVertex>& verts) { ApplyLensDeformation(verts); });
+  RewriteAsTriangleStream(vh, [this](std::span<MeshVertex> verts) { ApplyLensDeformation(verts); });
 }
 
-void LensDeformerUI::ApplyLensDeformation(std::vector<MeshVertex>& verts) const {
+void LensDeformerUI::ApplyLensDeformation(std::span<MeshVertex> verts) const {
   const quillora::Vector2D p = m_lensPosition;
   const float r = m_lensRadius;
   const float a = m_lensAmplitude;

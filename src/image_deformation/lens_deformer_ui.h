@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "image_deformation/image_deformer.h"
@@ -24,7 +25,7 @@ class LensDeformerUI : public ImageDeformer {
   void ModifyMesh(quillora::MeshBuilder& vh) override;
 
  protected:
-  void ApplyLensDeformation(std::vector<quillora::MeshVertex>& verts) const;
+  void ApplyLensDeformation(std::span<quillora::MeshVertex> verts) const;
 
  private:
   float m_lensIntensity = 1.0f;                   // factor of the push; its sign sets the direction

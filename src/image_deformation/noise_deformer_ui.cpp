@@ -17,14 +17,14 @@ void NoiseDeformerUI::LoadStoredValues(const StoredValues& values) {
 
 void NoiseDeformerUI::ModifyMesh(quillora::MeshBuilder& vh) {
   RewriteAsTriangleStream(
-      vh, [this](std::vector<MeshVertex>& verts) { ApplyNoiseDeformation(verts, m_animationTime); });
+      vh, [this](std::span<MeshVertex> verts) { ApplyNoiseDeformation(verts, m_animationTime); });
 }
 
 void NoiseDeformerUI::OnFrame() {
   StepAnimation(m_isAnimable, m_animationTime);
 }
 
-void NoiseDeformerUI::ApplyNoiseDeformation(std::vector<MeshVertex>& verts, float dTime) const {
+void NoiseDeformerUI::ApplyNoiseDeformation(std::span<MeshVertex> verts, float dTime) const {
   const float t = dTime;
   const float s = m_noiseSpeed;
   const float f = m_noiseFrequency;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "image_deformation/image_deformer.h"
@@ -47,7 +48,7 @@ class NoiseDeformerUI : public ImageDeformer {
 
  protected:
   void OnFrame() override;
-  void ApplyNoiseDeformation(std::vector<quillora::MeshVertex>& verts, float dTime) const;
+  void ApplyNoiseDeformation(std::span<quillora::MeshVertex> verts, float dTime) const;
 
  private:
   float m_animationTime = 0.0f;   // seconds; the clock while animated

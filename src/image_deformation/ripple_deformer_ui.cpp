@@ -21,14 +21,14 @@ void RippleDeformerUI::LoadStoredValues(const StoredValues& values) {
 
 void RippleDeformerUI::ModifyMesh(quillora::MeshBuilder& vh) {
   RewriteAsTriangleStream(
-      vh, [this](std::vector<MeshVertex>& verts) { ApplyRippleDeformation(verts, m_animationTime); });
+      vh, [this](std::span<MeshVertex> verts) { ApplyRippleDeformation(verts, m_animationTime); });
 }
 
 void RippleDeformerUI::OnFrame() {
   StepAnimation(m_isAnimable, m_animationTime);
 }
 
-void RippleDeformerUI::ApplyRippleDeformation(std::vector<MeshVertex>& verts, float dTime) const {
+void RippleDeformerUI::ApplyRippleDeformation(std::span<MeshVertex> verts, float dTime) const {
   const quillora::Vector2D c = m_ripplePivot;
   const float r = m_rippleRadius;
   const float s = m_rippleSpeed;

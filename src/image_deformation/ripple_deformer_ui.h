@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "image_deformation/image_deformer.h"
@@ -51,7 +52,7 @@ class RippleDeformerUI : public ImageDeformer {
   void OnFrame() override;
 
  private:
-  void ApplyRippleDeformation(std::vector<quillora::MeshVertex>& verts, float dTime) const;
+  void ApplyRippleDeformation(std::span<quillora::MeshVertex> verts, float dTime) const;
 
   float m_animationTime = 0.0f;  // seconds; the clock while animated
   float m_rippleSpeed = 1.0f;    // the phase advances by pi times this per second

@@ -12,10 +12,10 @@ void TwirlDeformerUI::LoadStoredValues(const StoredValues& values) {
 }
 
 void TwirlDeformerUI::ModifyMesh(quillora::MeshBuilder& vh) {
-  RewriteAsTriangleStream(vh, [this](std::vector<MeshVertex>& verts) { ApplyTwirlDeformation(verts); });
+  RewriteAsTriangleStream(vh, [this](std::span<MeshVertex> verts) { ApplyTwirlDeformation(verts); });
 }
 
-void TwirlDeformerUI::ApplyTwirlDeformation(std::vector<MeshVertex>& verts) const {
+void TwirlDeformerUI::ApplyTwirlDeformation(std::span<MeshVertex> verts) const {
   const quillora::Vector2D c = m_twirlPosition;
   const float r = m_twirlRadius;
   const float alpha = m_twirlAngle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "image_deformation/image_deformer.h"
@@ -35,7 +36,7 @@ class TwirlDeformerUI : public ImageDeformer {
   void ModifyMesh(quillora::MeshBuilder& vh) override;
 
  private:
-  void ApplyTwirlDeformation(std::vector<quillora::MeshVertex>& verts) const;
+  void ApplyTwirlDeformation(std::span<quillora::MeshVertex> verts) const;
 
   float m_twirlRadius = 100.0f;
   float m_twirlAngle = 30.0f;  // the turn at the centre in tenths of a radian: 30 is 3 radians

@@ -21,14 +21,14 @@ void WaveDeformerUI::LoadStoredValues(const StoredValues& values) {
 
 void WaveDeformerUI::ModifyMesh(quillora::MeshBuilder& vh) {
   RewriteAsTriangleStream(
-      vh, [this](std::vector<MeshVertex>& verts) { ApplyWaveDeformation(verts, m_animationTime); });
+      vh, [this](std::span<MeshVertex> verts) { ApplyWaveDeformation(verts, m_animationTime); });
 }
 
 void WaveDeformerUI::OnFrame() {
   StepAnimation(m_isAnimable, m_animationTime);
 }
 
-void WaveDeformerUI::ApplyWaveDeformation(std::vector<MeshVertex>& verts, float dTime) const {
+void WaveDeformerUI::ApplyWaveDeformation(std::span<MeshVertex> verts, float dTime) const {
   const float s = m_waveSpeed;
   const float f = m_waveFrequency;
   const float a = m_amplitude;

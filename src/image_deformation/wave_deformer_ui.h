@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "image_deformation/image_deformer.h"
@@ -48,7 +49,7 @@ class WaveDeformerUI : public ImageDeformer {
 
  protected:
   void OnFrame() override;
-  void ApplyWaveDeformation(std::vector<quillora::MeshVertex>& verts, float dTime) const;
+  void ApplyWaveDeformation(std::span<quillora::MeshVertex> verts, float dTime) const;
 
  private:
   float m_animationTime = 0.0f;  // seconds; the clock while animated

@@ -43,6 +43,10 @@ class MeshBuilder {
   std::span<MeshVertex> vertices() { return vertices_; }
   std::span<const std::uint32_t> triangleIndices() const { return indices_; }
 
+  // True when the builder already is its own triangle stream: triangle i is made of vertices 3i, 3i + 1
+  // and 3i + 2, and every vertex belongs to one triangle.
+  bool IsTriangleStream() const;
+
   // Writes the triangles into `stream` as three vertices per triangle, triangle after triangle, so a
   // vertex shared by several triangles appears once for each. `stream` is resized to fit and its capacity
   // reused; what it held before is overwritten.
@@ -51,6 +55,10 @@ class MeshBuilder {
   // Replaces the contents with `stream`: one vertex per entry, and one triangle per three consecutive
   // entries (a last incomplete group adds vertices but no triangle).
   void ReplaceWithTriangleStream(std::span<const MeshVertex> stream);
+  // The same without copying: the builder takes over the storage of `stream` and gives it its own old
+  // vertex storage back, emptied. Both keep their capacity, so a list that makes this round trip every
+  // frame and the builder allocate nothing once both have held the largest stream.
+  void TakeTriangleStream(std::vector<MeshVertex>& stream);
 
   // Replaces the contents with the vertices and triangles of a finished mesh.
   void FillFrom(const Mesh& mesh);
@@ -58,6 +66,9 @@ class MeshBuilder {
   void WriteTo(Mesh& mesh) const;
 
  private:
+  // Triangle i made of vertices 3i, 3i + 1 and 3i + 2, for every whole group of three.
+  void SetStreamIndices();
+
   std::vector<MeshVertex> vertices_;
   std::vector<std::uint32_t> indices_;
 };

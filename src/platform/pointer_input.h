@@ -17,6 +17,9 @@ struct PointerEventData {
   bool pressed = false;
   // A drag has begun: the pointer moved while pressed, by at least the drag threshold.
   bool dragging = false;
+  // What a wheel or a two-finger scroll turned, in pixels; y is positive for a wheel turned away from the
+  // user, which brings what is above into view. Zero for every other notification.
+  Vector2D scrollDelta;
 };
 
 // Components receive pointer notifications by implementing these. A notification reaches only receivers
@@ -25,8 +28,8 @@ struct PointerEventData {
 // Enter and exit follow the hover through the tree: when the pointer comes over a graphic, every object
 // from the graphic's object up to, but not including, the first one that was already hovered gets an
 // enter, and the objects that are no longer hovered get an exit (the innermost first, in both cases).
-// Click, drag and end-of-drag go to the nearest object, from the graphic's object upwards, that has a
-// switched-on receiver of that kind, and there to every such receiver.
+// Down, click, drag, end-of-drag and scroll go to the nearest object, from the graphic's object upwards,
+// that has a switched-on receiver of that kind, and there to every such receiver.
 class PointerEnterReceiver {
  public:
   virtual ~PointerEnterReceiver() = default;
@@ -62,6 +65,28 @@ class PointerDragEndReceiver {
   virtual void OnPointerDragEnd(const PointerEventData& event) = 0;
 };
 
+// The press itself, before any click: to the nearest object with a switched-on receiver of this kind.
+class PointerDownReceiver {
+ public:
+  virtual ~PointerDownReceiver() = default;
+  virtual void OnPointerDown(const PointerEventData& event) = 0;
+};
+
+// The release of a press that went to a down receiver, on that same object wherever the pointer is then,
+// before the click.
+class PointerUpReceiver {
+ public:
+  virtual ~PointerUpReceiver() = default;
+  virtual void OnPointerUp(const PointerEventData& event) = 0;
+};
+
+// A wheel turn over the nearest object with a switched-on receiver of this kind.
+class PointerScrollReceiver {
+ public:
+  virtual ~PointerScrollReceiver() = default;
+  virtual void OnPointerScroll(const PointerEventData& event) = 0;
+};
+
 // The pointer of one engine: a mouse or one finger.
 //
 // Input (from the window, or scripted by a test) is queued and takes effect at the start of the next frame,
@@ -81,6 +106,9 @@ class PointerInput {
   // Press and release where the pointer is.
   void Press() { queued_.push_back({Step::Press, {}}); }
   void Release() { queued_.push_back({Step::Release, {}}); }
+  // A wheel turn where the pointer is, in pixels (see PointerEventData::scrollDelta).
+  void Scroll(Vector2D delta) { queued_.push_back({Step::Scroll, delta}); }
+  void Scroll(float dx, float dy) { Scroll(Vector2D{dx, dy}); }
 
   // How far, in pixels, a pressed pointer must move from where the press began before drag steps start; 0
   // (the default) starts them with the first move. Negative or non-numbers count as 0.
@@ -90,10 +118,10 @@ class PointerInput {
  private:
   friend class PointerEventSystem;
 
-  enum class Step { Move, Press, Release };
+  enum class Step { Move, Press, Release, Scroll };
   struct QueuedStep {
     Step step;
-    Vector2D position;
+    Vector2D position;  // the scroll's delta for a Scroll
   };
 
   std::vector<QueuedStep> queued_;

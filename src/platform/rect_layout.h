@@ -45,7 +45,8 @@ class RectLayout : public ScriptComponent {
 
  private:
   // Moves the object to where its anchors put it, then its children that have rectangles; the graphics on
-  // the objects it moves mark their vertices dirty, since their rectangles may have changed size.
+  // the objects it moves mark their vertices dirty, since their rectangles may have changed size, and
+  // their labels lay out again when they did.
   void Place();
 
   Vector2D anchorMin_{0.5f, 0.5f};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -26,6 +27,9 @@ enum class FieldType {
   Colour32,   // RgbaColour32
   Reference,  // Ref<T> to an engine object
   Any,        // a FieldValue: whatever it was last given (declared type only)
+  // A kind no FieldValue carries (an event, an enumeration, a layer mask), declared type only: the field
+  // is found by name, reads as no value and refuses every write.
+  Other,
 };
 
 // The value a field holds now. A reference is read as Ref<EngineObject>; an empty or destroyed one reads
@@ -35,7 +39,7 @@ using FieldValue = std::variant<std::monostate, bool, std::int32_t, float, std::
 
 // The kind of value `value` holds (never FieldType::Any).
 FieldType TypeOf(const FieldValue& value);
-// "none", "bool", "int", "float", "string", "colour", "colour32", "reference", "any".
+// "none", "bool", "int", "float", "string", "colour", "colour32", "reference", "any", "other".
 std::string_view FieldTypeName(FieldType type);
 
 // One public field of a component class, as published in its FieldTable: its name, the type it is
@@ -142,7 +146,7 @@ struct RefTarget<Ref<T>> {
 
 template <class T>
 constexpr FieldType TypeOfDeclared() {
-  if constexpr (std::is_same_v<T, bool>) {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::atomic<bool>>) {
     return FieldType::Bool;
   } else if constexpr (std::is_same_v<T, std::int32_t>) {
     return FieldType::Int;
@@ -161,15 +165,17 @@ constexpr FieldType TypeOfDeclared() {
     return FieldType::Reference;
   } else {
     static_assert(sizeof(T) == 0,
-                  "a published field is bool, std::int32_t, float, std::string, RgbaColour, RgbaColour32, "
-                  "FieldValue or Ref<T>");
+                  "a published field is bool, std::atomic<bool>, std::int32_t, float, std::string, "
+                  "RgbaColour, RgbaColour32, FieldValue or Ref<T>; publish any other kind with OtherField");
     return FieldType::None;
   }
 }
 
 template <class T>
 FieldValue ToValue(const T& field) {
-  if constexpr (RefTarget<T>::kIsRef) {
+  if constexpr (std::is_same_v<T, std::atomic<bool>>) {
+    return field.load();
+  } else if constexpr (RefTarget<T>::kIsRef) {
     if (!field) return std::monostate{};
     return Ref<EngineObject>(field.get());
   } else {
@@ -181,6 +187,11 @@ template <class T>
 bool Assign(T& field, const FieldValue& value) {
   if constexpr (std::is_same_v<T, FieldValue>) {
     field = value;
+    return true;
+  } else if constexpr (std::is_same_v<T, std::atomic<bool>>) {
+    const bool* flag = std::get_if<bool>(&value);
+    if (flag == nullptr) return false;
+    field.store(*flag);
     return true;
   } else if constexpr (RefTarget<T>::kIsRef) {
     using Target = typename RefTarget<T>::Type;
@@ -235,6 +246,18 @@ ReflectedField PublicField(std::string name, std::string helpText = {}) {
         return self != nullptr && reflection_detail::Assign(self->*Member, value);
       },
       std::move(helpText));
+}
+
+// A field of each component whose kind no FieldValue carries (FieldType::Other): it is found by name, and
+// nothing reads or writes it through reflection.
+template <auto Member>
+ReflectedField OtherField(std::string name, std::string helpText = {}) {
+  using Owner = typename reflection_detail::MemberTraits<Member>::Owner;
+  static_assert(std::is_polymorphic_v<Owner>, "fields are published by component classes");
+  return ReflectedField(
+      std::move(name), FieldType::Other, false,
+      [](const ScriptComponent*) -> FieldValue { return std::monostate{}; },
+      [](ScriptComponent*, const FieldValue&) { return false; }, std::move(helpText));
 }
 
 // A field shared by the whole class: `Variable` is a pointer to a static data member (&Swatch::Shared).

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace quillora {
 
 class Font;
+class Material;
 class TextLayout;
 
 // The rich-text UI label. It lays its text out itself, inside its object's RectLayout less its margins,
@@ -35,9 +37,11 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // The font; the engine's default shipped font until one is set. A null font is ignored.
   const std::shared_ptr<Font>& font() const { return font_; }
   void SetFont(std::shared_ptr<Font> font);
-  // The material the font is drawn with; a name the renderer looks up.
-  const std::string& fontMaterial() const { return fontMaterial_; }
-  void SetFontMaterial(std::string material);
+  // The material the font is drawn with: its shader parameters and keywords (font_material.h) style the
+  // glyphs at every draw, so a material shared by several labels restyles all of them. Null draws plain
+  // glyphs.
+  const std::shared_ptr<Material>& fontMaterial() const { return fontMaterial_; }
+  void SetFontMaterial(std::shared_ptr<Material> material);
 
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
@@ -49,6 +53,8 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // bottom-left, top-left, top-right, bottom-right
   const std::array<RgbaColour, 4>& cornerColours() const { return cornerColours_; }
   void SetCornerColours(const std::array<RgbaColour, 4>& colours);
+  // The label's own outline, grown outward from each glyph's edge; its width is in ems (0.1 is a tenth of
+  // the font size). A width above 0 draws it, in place of the font material's outline.
   RgbaColour outlineColour() const { return outlineColour_; }
   float outlineWidth() const { return outlineWidth_; }
   void SetOutline(RgbaColour colour, float width);
@@ -70,6 +76,10 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   Vector4D margins() const { return margins_; }
   void SetMargins(Vector4D margins);
 
+  // Told by the object's RectLayout that its rectangle may have changed: marks the layout dirty when the
+  // rectangle's size differs from the one of the last layout, so a resized label lays out again.
+  void OnRectChanged();
+
   // --- What the effects use ----------------------------------------------------------------------------
   // Lays the text out anew at once and raises the text-changed notification before it returns. Does
   // nothing while the label is not active.
@@ -84,9 +94,11 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   // A copy of every sub-mesh's live positions as they stand; `out` keeps its storage between calls.
   void CopyVertexPositions(std::vector<std::vector<Vector3D>>& out) const;
   // Writes every sub-mesh's live positions into its mesh at once; nothing else of the mesh changes.
+  // Positions that are not finite (an effect's NaN or overflowing setting) are refused: the mesh keeps the
+  // positions it had, and the label writes one error line in its life.
   void WriteAllVertexPositions();
   // Sets the positions of sub-mesh `subMesh`'s mesh from `positions` (as many as the mesh has; a shorter
-  // array sets only the first ones).
+  // array sets only the first ones). Refuses positions that are not finite, as WriteAllVertexPositions.
   void SetMeshPositions(int subMesh, const std::vector<Vector3D>& positions);
   // Takes sub-mesh `subMesh`'s mesh as the label's geometry for that sub-mesh, for drawing.
   void UpdateGeometry(int subMesh);
@@ -102,10 +114,12 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
  private:
   void RebuildLayout() override;
   void MarkLayoutDirty();
+  // False, after the label's one error line, when any position is not finite.
+  bool AcceptPositions(std::span<const Vector3D> positions);
 
   std::string text_;
   std::shared_ptr<Font> font_;
-  std::string fontMaterial_;
+  std::shared_ptr<Material> fontMaterial_;
   float fontSize_ = 36.0f;
   FontStyle fontStyle_ = FontStyle::Normal;
   RgbaColour colour_ = RgbaColour::White();
@@ -122,11 +136,13 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
   // The font the current geometry was laid out with, kept alive for as long as the geometry names it.
   std::shared_ptr<Font> laidOutFont_;
+  Vector2D laidOutSize_{};
   bool layoutDirty_ = true;
   std::unique_ptr<TextLayout> layout_;
   TextGeometry geometry_;
   long layoutCount_ = 0;
   long meshUpdateCount_ = 0;
+  bool nonFiniteReported_ = false;
 };
 
 }  // namespace quillora

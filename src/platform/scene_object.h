@@ -80,9 +80,20 @@ class SceneObject : public EngineObject {
     return AddComponent<T>([](T&) {});
   }
 
-  // The first live component of type T on this object, or nullptr.
+  // The first component of type T on this object as the engine holds it, or nullptr. A component
+  // destroyed during this frame is still the one found until the engine releases it at the end of the
+  // frame: it tests false with IsAlive, and the caller decides what a dead one means.
   template <class T>
   T* FindComponent() const {
+    for (const auto& c : components_) {
+      if (auto* match = dynamic_cast<T*>(c.get()); match != nullptr) return match;
+    }
+    return nullptr;
+  }
+  // The first live component of type T on this object, passing over those destroyed this frame, or
+  // nullptr: the engine's own lookup, for the parts of the toolkit that only ever work with live ones.
+  template <class T>
+  T* FindLiveComponent() const {
     for (const auto& c : components_) {
       if (auto* match = dynamic_cast<T*>(c.get()); match != nullptr && c->alive()) return match;
     }
@@ -118,13 +129,14 @@ class SceneObject : public EngineObject {
   std::vector<std::unique_ptr<SceneObject>> children_;
 };
 
-// The component of type T on `object`, or nullptr.
+// The first component of type T on `object` as the engine holds it (see SceneObject::FindComponent), or
+// nullptr.
 template <class T>
 T* FindComponent(const SceneObject& object) {
   return object.FindComponent<T>();
 }
 
-// The component of type T on the same object as `self`, or nullptr.
+// The first component of type T on the same object as `self`, as above, or nullptr.
 template <class T>
 T* FindComponent(const ScriptComponent& self) {
   return self.sceneObject().FindComponent<T>();

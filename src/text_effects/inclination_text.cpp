@@ -316,3 +316,27 @@ float InclinationText::CalculateVerticalOffset(const TextGeometry& textInfo) con
   }
   return (maxY + minY) * -0.5f;
 }
+
+const quillora::FieldTable& InclinationText::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::OtherField<&InclinationText::curveDirection>("curveDirection"),
+      quillora::PublicField<&InclinationText::curveIntensity>("curveIntensity"),
+      quillora::PublicField<&InclinationText::maxRotationAngle>("maxRotationAngle"),
+      quillora::PublicField<&InclinationText::magnificationAmount>("magnificationAmount"),
+      quillora::PublicField<&InclinationText::magnificationRadius>("magnificationRadius"),
+      quillora::PublicField<&InclinationText::scaleFirstLastPerLine>("scaleFirstLastPerLine"),
+      quillora::PublicField<&InclinationText::Progress>("Progress"),
+      quillora::PublicField<&InclinationText::Magnitute>("Magnitute"),
+      quillora::PublicField<&InclinationText::SinDistance>("SinDistance"),
+      quillora::PublicField<&InclinationText::Follow>("Follow"),
+      quillora::PublicField<&InclinationText::FScale>("FScale"),
+      quillora::PublicField<&InclinationText::FTwoScale>("FTwoScale"),
+      quillora::PublicField<&InclinationText::FThreeScale>("FThreeScale"),
+      quillora::PublicField<&InclinationText::LScale>("LScale"),
+      quillora::PublicField<&InclinationText::LTwoScale>("LTwoScale"),
+      quillora::PublicField<&InclinationText::LThreeScale>("LThreeScale"),
+      quillora::PublicField<&InclinationText::distancePosX>("distancePosX"),
+      quillora::PublicField<&InclinationText::secondlinedistance>("secondlinedistance"),
+  };
+  return table;
+}

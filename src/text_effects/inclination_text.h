@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine_object.h"
+#include "platform/reflection.h"
 #include "platform/rich_text_label.h"
 #include "platform/script_component.h"
 #include "platform/text_geometry.h"
@@ -14,7 +15,7 @@
 // centre, wave, enlarge the first and last letters, shift the lines sideways, bend into an arc, then
 // centre the text vertically on y = 0. Every frame starts from a fresh layout, so edits never pile up.
 // The object is meant to carry a RichTextLabel; without one the component logs and switches itself off.
-class InclinationText : public quillora::ScriptComponent {
+class InclinationText : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   enum class CurveDirection : std::int32_t { Upward = 0, Downward = 1 };
 
@@ -39,6 +40,11 @@ class InclinationText : public quillora::ScriptComponent {
 
   // The label found when the component was created (empty when there was none).
   const quillora::Ref<quillora::RichTextLabel>& label() const { return textComponent; }
+
+  // Published to the reflection kind by name: curveDirection, curveIntensity, maxRotationAngle,
+  // magnificationAmount, magnificationRadius, scaleFirstLastPerLine, Progress, Magnitute, SinDistance,
+  // Follow, FScale, FTwoScale, FThreeScale, LScale, LTwoScale, LThreeScale, distancePosX, secondlinedistance.
+  const quillora::FieldTable& publicFields() const override;
 
  protected:
   void OnCreate() override;

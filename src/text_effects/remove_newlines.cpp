@@ -15,3 +15,10 @@ void RemoveNewlines::RemoveThem() {
   std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
   legacyText->SetText(text);
 }
+
+const quillora::FieldTable& RemoveNewlines::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&RemoveNewlines::legacyText>("legacyText"),
+  };
+  return table;
+}

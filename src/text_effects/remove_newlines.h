@@ -2,12 +2,16 @@
 
 #include "platform/engine_object.h"
 #include "platform/plain_text_label.h"
+#include "platform/reflection.h"
 #include "platform/script_component.h"
 
 // Joins the lines of a plain text label into one by removing every line break.
-class RemoveNewlines : public quillora::ScriptComponent {
+class RemoveNewlines : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   quillora::Ref<quillora::PlainTextLabel> legacyText;
 
   void RemoveThem();
+
+  // Published to the reflection kind by name: legacyText.
+  const quillora::FieldTable& publicFields() const override;
 };

@@ -120,3 +120,19 @@ void TattooEffectUp::OnFrame() {
     label.UpdateGeometry(k);
   }
 }
+
+const quillora::FieldTable& TattooEffectUp::publicFields() const {
+  static const quillora::FieldTable table{
+      quillora::PublicField<&TattooEffectUp::Scale>("Scale"),
+      quillora::PublicField<&TattooEffectUp::Curve>("Curve"),
+      quillora::PublicField<&TattooEffectUp::Invert>("Invert"),
+      quillora::PublicField<&TattooEffectUp::Invert2>("Invert2"),
+      quillora::PublicField<&TattooEffectUp::FScale>("FScale"),
+      quillora::PublicField<&TattooEffectUp::LScale>("LScale"),
+      quillora::PublicField<&TattooEffectUp::offset>("offset"),
+      quillora::PublicField<&TattooEffectUp::Scale2>("Scale2"),
+      quillora::PublicField<&TattooEffectUp::Curve2>("Curve2"),
+      quillora::PublicField<&TattooEffectUp::textComponent>("textComponent"),
+  };
+  return table;
+}

@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "platform/engine_object.h"
+#include "platform/reflection.h"
 #include "platform/rich_text_label.h"
 #include "platform/script_component.h"
 
 // Arch-shaped text on an assigned rich-text label, anew every frame: the end letters are widened, the
 // tops follow a tent over the vertex index with each letter's top tilted along it, and the bottoms are
 // placed on a second tent. Without a label the frame does nothing.
-class TattooEffectUp : public quillora::ScriptComponent {
+class TattooEffectUp : public quillora::ScriptComponent, public quillora::ReflectedComponent {
  public:
   float Scale = 0.0f;
   float Curve = 0.0f;
@@ -28,6 +29,10 @@ class TattooEffectUp : public quillora::ScriptComponent {
     float Inclination = 2.24f;
   };
   void LoadStoredValues(const StoredValues& values) { Inclination = values.Inclination; }
+
+  // Published to the reflection kind by name: Scale, Curve, Invert, Invert2, FScale, LScale, offset, Scale2,
+  // Curve2, textComponent.
+  const quillora::FieldTable& publicFields() const override;
 
  protected:
   void OnStart() override;

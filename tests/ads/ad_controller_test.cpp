@@ -120,10 +120,10 @@ TEST_F(AdControllerTest, DestroyingTwiceWritesOneLine) {
 
 TEST_F(AdControllerTest, ABannerDestroyedBeforeItsLoadEndsHearsNothing) {
   controller.BannerFailedToLoad = true;
-  ads.thread->Pause();
-  controller.LoadLargeBannerAd();
-  controller.DestroyBannerAd();
-  ads.thread->Resume();
+  WithAnswersHeld([&] {
+    controller.LoadLargeBannerAd();
+    controller.DestroyBannerAd();
+  });
   Settle();
   EXPECT_EQ(TakeLines(), (std::vector<std::string>{"[info] Destroying Banner Ad"}));
   EXPECT_TRUE(controller.BannerFailedToLoad.load());
@@ -138,7 +138,8 @@ TEST_F(AdControllerTest, TheInterstitialOfTheLoadThatCompletesLastIsHeld) {
   Settle();
   std::vector<AdRecord> interstitials = network.LiveAds(AdFormat::Interstitial);
   ASSERT_EQ(interstitials.size(), 2u);
-  // Ids are given as loads complete, so the later-completing first load made the larger one.
+  // Ids are given as loads complete, so the larger one is the load that completed last (the first load
+  // most likely, but a busy machine may delay the second past it).
   const std::uint64_t last = std::max(interstitials[0].id, interstitials[1].id);
   EXPECT_EQ(interstitials[0].adUnitId, ad_settings::kInterstitialUnitId);
   controller.ShowInterstitialAd();
@@ -182,12 +183,12 @@ TEST_F(AdControllerTest, AFailedOrEmptyInterstitialLoadIsSilentAndKeepsTheHeldOn
 }
 
 TEST_F(AdControllerTest, AControllerDestroyedWithLoadsUnderWayHearsNothing) {
-  ads.thread->Pause();
-  controller.LoadLargeBannerAd();
-  controller.LoadInterstitialAd();
-  DestroyComponent(controller);
-  engine.RunFrame();  // releases the component
-  ads.thread->Resume();
+  WithAnswersHeld([&] {
+    controller.LoadLargeBannerAd();
+    controller.LoadInterstitialAd();
+    DestroyComponent(controller);
+    engine.RunFrame();  // releases the component
+  });
   Settle();
   EXPECT_EQ(TakeLines(), (std::vector<std::string>{"[info] Loading Interstitial Ad"}));
   EXPECT_EQ(Banners().size(), 1u) << "destroying the component destroys no banner";

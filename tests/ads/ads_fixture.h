@@ -62,13 +62,23 @@ class AdsTest : public ::testing::Test {
     return out;
   }
 
+  // Runs `call` while the SDK thread holds back every answer: whatever `call` reads or checks on the main
+  // thread comes before anything the SDK could answer, however the threads are scheduled.
+  template <class Call>
+  void WithAnswersHeld(Call call) {
+    ads.thread->Pause();
+    call();
+    ads.thread->Resume();
+  }
+
   // The lines `call` writes itself, on the main thread, before the SDK can answer anything it asked.
   template <class Call>
   std::vector<std::string> LinesOf(Call call) {
-    ads.thread->Pause();
-    call();
-    std::vector<std::string> lines = TakeLines();
-    ads.thread->Resume();
+    std::vector<std::string> lines;
+    WithAnswersHeld([&] {
+      call();
+      lines = TakeLines();
+    });
     return lines;
   }
 

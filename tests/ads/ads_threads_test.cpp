@@ -39,21 +39,34 @@ TEST_F(AdsThreads, AppOpenLoadsShowsAndClosesRaceWithTheForegroundNotification) 
 }
 
 TEST_F(AdsThreads, BannerAndInterstitialHandlersRaceWithTheMainThread) {
-  network.ScriptLoads(AdFormat::Banner, std::vector<LoadScript>(100, LoadScript::NoFill()));
+  constexpr int kFailingLoads = 100;
+  network.ScriptLoads(AdFormat::Banner, std::vector<LoadScript>(kFailingLoads, LoadScript::NoFill()));
   AdController& controller = Object().AddComponent<AdController>();
-  int flagReads = 0;
+  bool seenFailed = false;
   for (int i = 0; i < 300; ++i) {
-    controller.LoadLargeBannerAd();
+    controller.LoadLargeBannerAd();  // loads on even turns only: the odd turn's banner is still held
     controller.LoadInterstitialAd();
     controller.ShowInterstitialAd();
     network.DismissFullScreenAd();
-    if (controller.BannerFailedToLoad.load()) ++flagReads;
+    // Which answers come before their banner is destroyed is up to the threads, but only a fill clears
+    // the flag, and the first fill answers the load after the failing ones.
+    const bool failed = controller.BannerFailedToLoad.load();
+    if (seenFailed && !failed) {
+      ASSERT_GT(network.loadRequests(AdFormat::Banner), kFailingLoads) << "turn " << i;
+    }
+    seenFailed = seenFailed || failed;
     if (i % 2 == 1) controller.DestroyBannerAd();
     engine.RunFrame();
   }
   Settle();
-  EXPECT_LE(network.LiveAds(AdFormat::Banner).size(), 1u);
-  EXPECT_GE(flagReads, 0);
+  EXPECT_EQ(network.loadRequests(AdFormat::Banner), 150);
+  EXPECT_TRUE(network.LiveAds(AdFormat::Banner).empty()) << "every banner made was destroyed";
+  // Once the threads are settled, a load with nothing in its way is a fill that clears the flag.
+  controller.BannerFailedToLoad = true;
+  controller.LoadLargeBannerAd();
+  Settle();
+  EXPECT_FALSE(controller.BannerFailedToLoad.load());
+  EXPECT_EQ(network.LiveAds(AdFormat::Banner).size(), 1u);
   log.clear();
 }
 

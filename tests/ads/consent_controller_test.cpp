@@ -63,10 +63,10 @@ TEST_P(ConsentPass, BeforeTheFirstFrame) {
   const PassCase& c = GetParam();
   consent.SetScript(c.script);
   ConsentController& controller = Add(c.withPrivacyObject);
-  ads.thread->Pause();
-  engine.RunFrame();
-  EXPECT_FALSE(privacyObject->activeSelf() && c.withPrivacyObject) << "hidden as the pass begins";
-  ads.thread->Resume();
+  WithAnswersHeld([&] {
+    engine.RunFrame();
+    EXPECT_FALSE(privacyObject->activeSelf() && c.withPrivacyObject) << "hidden as the pass begins";
+  });
   Settle();
   EXPECT_EQ(TakeLines(), c.lines);
   EXPECT_EQ(controller.ReadytoShowAds.load(), c.ready);
@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConsentControllerTest, ThePrivacyControlChangesOnlyOnTheMainThread) {
   consent.SetScript(Consent(false, true, Status::Required));
   Add();
-  engine.RunFrame();
+  // The pass begins in the first frame; held back, no answer can reach that frame's drain.
+  WithAnswersHeld([&] { engine.RunFrame(); });
   ads.Settle();
   // The SDK has answered, and the show is waiting in the dispatcher for the next frame.
   EXPECT_FALSE(privacyObject->activeSelf());
@@ -198,11 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConsentControllerTest, AControllerDestroyedDuringItsPassHearsNothingMore) {
   ConsentController& controller = Add();
-  ads.thread->Pause();
-  engine.RunFrame();  // the pass begins; its update is held back
-  DestroyComponent(controller);
-  engine.RunFrame();  // releases it
-  ads.thread->Resume();
+  WithAnswersHeld([&] {
+    engine.RunFrame();  // the pass begins; its update is held back
+    DestroyComponent(controller);
+    engine.RunFrame();  // releases it
+  });
   Settle();
   EXPECT_EQ(network.startRequests(), 0);
   EXPECT_TRUE(TakeLines().empty());

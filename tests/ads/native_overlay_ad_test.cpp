@@ -213,11 +213,11 @@ TEST_F(NativeOverlayTest, DestroyingTheControllerDestroysItsAd) {
 
 TEST_F(NativeOverlayTest, AnAdThatLoadsAfterTheControllerIsGoneIsDestroyedUnseen) {
   NativeOverlayAdController& controller = Add();
-  ads.thread->Pause();
-  controller.LoadAd();
-  DestroyComponent(controller);
-  engine.RunFrame();  // releases it
-  ads.thread->Resume();
+  WithAnswersHeld([&] {
+    controller.LoadAd();
+    DestroyComponent(controller);
+    engine.RunFrame();  // releases it
+  });
   Settle();
   EXPECT_EQ(TakeLines(), (std::vector<std::string>{"[info] Loading native overlay ad."}));
   EXPECT_TRUE(Overlays().empty());

@@ -202,6 +202,38 @@ TEST_F(AppliersTest, APickerDestroyedBeforeCreationIsReported) {
   expectedLog = {kVRLine};
 }
 
+// The first picker of the kind is the one the object carries until the engine releases it: a later live
+// one does not stand in for it.
+TEST_F(AppliersTest, AFirstPickerDestroyedThisFrameIsNotReplacedByALaterOne) {
+  struct Case {
+    const char* name;
+    bool vr;
+    const char* line;
+  };
+  const Case cases[] = {{"ray pickers", true, kVRLine}, {"screen pickers", false, kNonVRLine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = screen().CreateObject(c.name);
+    o.AddComponent<UiImage>();
+    auto addPicker = [&](RgbaColour colour) -> ScriptComponent& {
+      if (c.vr) {
+        ColorPickerVR& p = o.AddComponent<ColorPickerVR>();
+        p.Result = colour;
+        return p;
+      }
+      ColorPicker& p = o.AddComponent<ColorPicker>([&](ColorPicker& q) { q.TextureSource = palette.get(); });
+      p.Result = colour;
+      return p;
+    };
+    DestroyComponent(addPicker(kVRColour));
+    addPicker(kPCColour);
+    events = &o.AddComponent<ColorPickerEvents>([&](ColorPickerEvents& e) { e.VR = c.vr; });
+    expectedLog.push_back(c.line);
+    events->PUBLIC_SetColor(Ref<UiImage>(image));
+    EXPECT_EQ(image->colour(), kUntouched);
+  }
+}
+
 // Each colouring operation writes the chosen picker's Result as it is at the call.
 TEST_F(AppliersTest, EveryTargetKindTakesTheChosenPickersLatestColour) {
   struct Case {
@@ -381,6 +413,11 @@ TEST_F(AppliersTest, TheTagFormColoursTheFirstRendererOfEachTaggedObject) {
   SceneObject& otherCase = screen().CreateObject("other case");
   otherCase.SetTag("paint");
   MeshRenderer3D& otherCaseRenderer = testing::AddQuadRenderer(otherCase, sharedMaterial);
+  // Its first renderer is destroyed in this frame: until it is released it is still the first, and dead.
+  SceneObject& deadFirst = screen().CreateObject("dead first");
+  deadFirst.SetTag("Paint");
+  DestroyComponent(testing::AddQuadRenderer(deadFirst, sharedMaterial));
+  MeshRenderer3D& afterDead = testing::AddQuadRenderer(deadFirst, sharedMaterial);
 
   events->PUBLIC_SetColor_FindObjectsByTag("Nobody");
   EXPECT_FALSE(renderer->hasOwnMaterial());
@@ -395,6 +432,7 @@ TEST_F(AppliersTest, TheTagFormColoursTheFirstRendererOfEachTaggedObject) {
   EXPECT_EQ(childRenderer.drawnMaterial()->mainColour(), kPCColour);
   EXPECT_FALSE(untagged.hasOwnMaterial());
   EXPECT_FALSE(otherCaseRenderer.hasOwnMaterial());
+  EXPECT_FALSE(afterDead.hasOwnMaterial()) << "a dead first renderer is not replaced by a later one";
   EXPECT_EQ(sharedMaterial->mainColour(), kUntouched);
 }
 
@@ -465,6 +503,21 @@ TEST_F(AppliersTest, TheFieldWriterSearchesTheRunTimeClassAndReachesTheWholeClas
   // A component that publishes no fields is left alone.
   events->PUBLIC_SetColor_Script(Ref<ScriptComponent>(text), "Tint");
   EXPECT_EQ(text->colour(), kUntouched);
+}
+
+TEST_F(AppliersTest, TheFieldWriterReachesTheColourFieldsOfTheSystemsOwnComponents) {
+  MakeEvents(true, false, false);
+  SceneObject& other = screen().CreateObject("other pickers");
+  ColorPickerVR& rayPicker = other.AddComponent<ColorPickerVR>();
+  rayPicker.Result = kUntouched;
+  events->PUBLIC_SetColor_Script(Ref<ScriptComponent>(&rayPicker), "Result");
+  EXPECT_EQ(rayPicker.Result, kPCColour);
+
+  // Its other public fields hold no colour, and stay as they were.
+  events->PUBLIC_SetColor_Script(Ref<ScriptComponent>(&rayPicker), "pointerYOffset");
+  events->PUBLIC_SetColor_Script(Ref<ScriptComponent>(&rayPicker), "Event");
+  EXPECT_EQ(rayPicker.pointerYOffset, 0.15f);
+  EXPECT_FALSE(rayPicker.Event.has_value());
 }
 
 TEST_F(AppliersTest, TheStoredNameIsTheLastOneAndOnlyTheNameFormStoresIt) {

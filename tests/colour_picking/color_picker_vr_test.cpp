@@ -154,6 +154,16 @@ TEST_F(ColorPickerVRTest, RejectedHitsHideMarkerAndLine) {
        }},
       {"own material without texture",
        [](ColorPickerVRTest& t) { t.targetRenderer->ownMaterial().SetMainTexture(nullptr); }},
+      {"first renderer destroyed this frame, a textured one after it",
+       [](ColorPickerVRTest& t) {
+         DestroyComponent(*t.targetRenderer);
+         quillora::testing::AddQuadRenderer(*t.target, t.material);
+       }},
+      {"first mesh collider destroyed this frame, a live one after it",
+       [](ColorPickerVRTest& t) {
+         DestroyComponent(*t.target->FindComponent<MeshCollider>());
+         quillora::testing::AddQuadCollider(*t.target, {0, 0, 5});
+       }},
       {"first renderer has no texture",
        [](ColorPickerVRTest& t) {
          DestroyComponent(*t.targetRenderer);

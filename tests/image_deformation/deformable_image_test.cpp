@@ -322,12 +322,12 @@ TEST_F(DeformableImageTest, WithoutASpriteTheDefaultRectangleIsDrawnWithTheWhite
   EXPECT_EQ(image->mainTexture(), image->whiteTexture());
 }
 
-TEST_F(DeformableImageTest, DivisionCountsAreClampedIntoAGridThatCanBeBuilt) {
+TEST_F(DeformableImageTest, DivisionCountsAreStoredAsGivenExceptNegativeOnes) {
   struct Case {
     std::int32_t set, stored;
   };
   const Case cases[] = {
-      {-5, 0}, {INT_MIN, 0}, {0, 0}, {7, 7}, {200, 200}, {256, 256}, {257, 256}, {INT_MAX, 256},
+      {-5, 0}, {INT_MIN, 0}, {0, 0}, {7, 7}, {256, 256}, {257, 257}, {100000, 100000}, {INT_MAX, INT_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
@@ -337,30 +337,88 @@ TEST_F(DeformableImageTest, DivisionCountsAreClampedIntoAGridThatCanBeBuilt) {
     EXPECT_EQ(image->yDivisions(), c.stored);
     EXPECT_EQ(image->GridSize(), (Vector2D{static_cast<float>(c.stored), static_cast<float>(c.stored)}));
   }
+  DeformableImage::StoredValues stored;
+  stored.m_xDivisions = -1;
+  stored.m_yDivisions = 300;
+  image->LoadStoredValues(stored);
+  EXPECT_EQ(image->GridSize(), (Vector2D{0.0f, 300.0f}));
+}
 
+TEST_F(DeformableImageTest, GridsAreBuiltAsSetUpToWhatThirtyTwoBitMeshIndicesAddress) {
   const auto sprite = AtlasSprite({0, 0, 100, 100});
   image->sprite(sprite.get());
   struct Grid {
+    const char* name;
     std::int32_t x, y;
     std::size_t vertices, indices;
   };
   const Grid grids[] = {
-      {-3, 4, 5, 0},  // no cells across: the points are made, nothing is drawn
-      {4, 0, 5, 0},
-      {200, 200, 40401, 240000},
-      {100000, 100000, 66049, 393216},
+      {"no cells across: the points are made, nothing is drawn", -3, 4, 5, 0},
+      {"no cells up", 4, 0, 5, 0},
+      {"a fine square grid", 200, 200, 40401, 240000},
+      {"past 256 cells on one axis", 300, 2, 903, 3600},
+      {"wide and flat", 20000, 1, 40002, 120000},
   };
   for (const Grid& g : grids) {
-    SCOPED_TRACE(::testing::Message() << g.x << " x " << g.y);
+    SCOPED_TRACE(g.name);
     image->xDivisions(g.x);
     image->yDivisions(g.y);
     engine.RunFrame();
+    EXPECT_EQ(image->GridSize(), (Vector2D{static_cast<float>(std::max(g.x, 0)), static_cast<float>(g.y)}));
     EXPECT_EQ(image->gridVertices()->size(), g.vertices);
     EXPECT_TRUE(AllFinite(*image->gridVertices()));
     EXPECT_TRUE(AllFinite(*image->gridUVs()));
     EXPECT_EQ(image->finalVertices().size(), g.vertices);
     EXPECT_EQ(image->finalIndices().size(), g.indices);
   }
+  // The far corner of the wide grid sits on the rectangle's corner: the cells were spread over it.
+  EXPECT_EQ(image->gridVertices()->back(), (Vector2D{300.0f, 200.0f}));
+}
+
+TEST_F(DeformableImageTest, DivisionsPastTheMeshIndexLimitAreRefusedAndThePreviousGridKept) {
+  const auto sprite = AtlasSprite({0, 0, 100, 100});
+  image->sprite(sprite.get());
+  image->xDivisions(3);
+  image->yDivisions(2);
+  engine.RunFrame();
+  const GridArray before = *image->gridVertices();
+  const std::vector<std::uint32_t> indicesBefore = image->finalIndices();
+  ASSERT_EQ(before.size(), 12u);
+
+  struct Case {
+    const char* name;
+    std::int32_t x, y;
+  };
+  const Case cases[] = {
+      {"six stream vertices a cell pass the limit", 20000, 20000},
+      {"both counts at their largest", INT_MAX, INT_MAX},
+      {"the points alone pass the limit", INT_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LogCapture log;
+    image->xDivisions(c.x);
+    image->yDivisions(c.y);
+    engine.RunFrames(3);
+    EXPECT_EQ(image->xDivisions(), c.x) << "the count stays as set";
+    EXPECT_EQ(image->yDivisions(), c.y);
+    EXPECT_EQ(*image->gridVertices(), before);
+    EXPECT_EQ(image->finalIndices(), indicesBefore);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u) << "one line for a refused pair, not one a frame";
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_EQ(lines[0].object, "Grid");
+    EXPECT_EQ(lines[0].text, "DeformableImage: a grid of " + std::to_string(c.x) + " x " +
+                                 std::to_string(c.y) +
+                                 " cells needs more than the 2147483647 mesh vertices that 32-bit mesh "
+                                 "indices can address; the previous grid is kept.");
+  }
+
+  // Back within the limit, the grid follows the counts again.
+  image->xDivisions(4);
+  image->yDivisions(4);
+  engine.RunFrame();
+  EXPECT_EQ(image->gridVertices()->size(), 25u);
 }
 
 TEST_F(DeformableImageTest, TheMeshIsRebuiltEveryFrameWithoutDirtyMarksAndHandedToModifiersAsABuilder) {
@@ -768,20 +826,31 @@ TEST_F(DeformableImageHitTest, ZeroExtentsSampleTheSpritesStartInsteadOfDividing
 TEST_F(DeformableImageHitTest, APointThatCannotBeConvertedIsTestedAtThePivot) {
   image->sprite(halfSprite.get());
   image->eventAlphaThreshold(0.5f);
-  object->transform().localScale = {0.0f, 0.0f, 0.0f};
-  Vector2D unused;
-  ASSERT_FALSE(layout->ScreenPointToLocal({250, 100}, unused));
+  struct Scale {
+    const char* name;
+    Vector3D scale;
+  };
+  const Scale scales[] = {
+      {"scaled to nothing", {0.0f, 0.0f, 0.0f}},
+      {"a scale so small the local point overflows", {1e-40f, 1e-40f, 1e-40f}},
+  };
   struct Case {
     Vector2D pivot;
     bool hit;
   };
   // The pivot, measured from the bottom-left corner, lands at 3/4 (opaque) or 1/4 (transparent).
   const Case cases[] = {{{0.75f, 0.5f}, true}, {{0.25f, 0.5f}, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.pivot.x);
-    layout->SetPivot(c.pivot);
-    EXPECT_EQ(image->IsRaycastLocationValid({250, 100}, nullptr), c.hit);
-    EXPECT_EQ(image->IsRaycastLocationValid({5, 5}, nullptr), c.hit);
+  for (const Scale& s : scales) {
+    SCOPED_TRACE(s.name);
+    object->transform().localScale = s.scale;
+    Vector2D unused;
+    ASSERT_FALSE(layout->ScreenPointToLocal({250, 100}, unused));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.pivot.x);
+      layout->SetPivot(c.pivot);
+      EXPECT_EQ(image->IsRaycastLocationValid({250, 100}, nullptr), c.hit);
+      EXPECT_EQ(image->IsRaycastLocationValid({5, 5}, nullptr), c.hit);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -493,6 +494,40 @@ TEST_F(DeformersTest, DeformersOnOneGraphicWorkInComponentOrderOnEachOthersOutpu
   EXPECT_EQ(legacy.finalVertices(), modern.finalVertices());
   EXPECT_EQ(legacy.finalIndices(), modern.finalIndices());
   EXPECT_TRUE(testing::AllFinite(modern.finalVertices()));
+}
+
+// A grid's points are shared by up to six triangles. Rewriting the grid must give, bit for bit, what
+// rewriting its spread-out stream gives, where every triangle already has vertices of its own: the same
+// vertices in the same order, whichever way the work is shared out.
+TEST_F(DeformersTest, ASharedGridAndItsSpreadOutStreamRewriteToTheSameBits) {
+  Shape grid = MakeGrid(7, 5, {-140.0f, -95.0f}, {41.0f, 37.5f});
+  for (std::size_t i = 0; i < grid.vertices.size(); ++i) {
+    grid.vertices[i].position.z = 3.0f + static_cast<float>(i);  // flattened either way
+    grid.vertices[i].uv1 = {static_cast<float>(i), 0.5f, 0.25f, 1.0f};
+  }
+  MeshBuilder spread;
+  grid.FillInto(spread);
+  std::vector<MeshVertex> stream;
+  spread.CopyTriangleStreamTo(stream);
+  spread.ReplaceWithTriangleStream(stream);
+  ASSERT_TRUE(spread.IsTriangleStream());
+
+  for (const Kind& kind : Kinds()) {
+    SCOPED_TRACE(kind.name);
+    ImageDeformer& deformer = kind.moving(Fresh());
+    const MeshBuilder fromGrid = Rewritten(deformer, grid);
+    MeshBuilder fromStream = spread;
+    deformer.ModifyMesh(fromStream);
+
+    ASSERT_EQ(fromGrid.vertexCount(), static_cast<std::int32_t>(grid.triangles.size()));
+    ASSERT_EQ(fromStream.vertexCount(), fromGrid.vertexCount());
+    EXPECT_EQ(0, std::memcmp(fromGrid.vertices().data(), fromStream.vertices().data(),
+                             fromGrid.vertices().size_bytes()));
+    EXPECT_TRUE(std::equal(fromGrid.triangleIndices().begin(), fromGrid.triangleIndices().end(),
+                           fromStream.triangleIndices().begin(), fromStream.triangleIndices().end()));
+    EXPECT_TRUE(fromGrid.IsTriangleStream());
+    EXPECT_NE(fromGrid.vertices()[0].position.x, stream[0].position.x) << "the settings move vertices";
+  }
 }
 
 TEST_F(DeformersTest, PropertiesStartAtTheDefaultsAndOnlyStoreWhatIsWritten) {

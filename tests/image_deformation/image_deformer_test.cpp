@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class ShiftDeformer : public ImageDeformer {
   using ImageDeformer::ModifyMesh;
   void ModifyMesh(MeshBuilder& vh) override {
     ++calls;
-    RewriteAsTriangleStream(vh, [](std::vector<MeshVertex>& verts) {
+    RewriteAsTriangleStream(vh, [](std::span<MeshVertex> verts) {
       for (MeshVertex& v : verts) v.position.x += 1.0f;
     });
   }

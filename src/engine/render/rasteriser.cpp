@@ -35,8 +35,24 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+RgbaColour Premultiplied(const RgbaColour& c) {
+  return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+
+// `top` over `bottom`, both premultiplied.
+RgbaColour Over(const RgbaColour& top, const RgbaColour& bottom) {
+  const float keep = 1.0f - top.a;
+  return {top.r + bottom.r * keep, top.g + bottom.g * keep, top.b + bottom.b * keep, top.a + bottom.a * keep};
+}
+
+RgbaColour Scaled(const RgbaColour& c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a * k};
+}
+
+// Each sampler takes the texture coordinates and the interpolated vertex colour (straight, clamped) and
+// gives the premultiplied colour to blend.
 struct SolidSampler {
-  RgbaColour operator()(float, float) const { return RgbaColour::White(); }
+  RgbaColour operator()(float, float, const RgbaColour& colour) const { return Premultiplied(colour); }
 };
 
 struct TextureSampler {
@@ -45,55 +61,99 @@ struct TextureSampler {
   std::int32_t height;
   TextureWrapMode wrap;
 
-  RgbaColour operator()(float u, float v) const {
+  RgbaColour operator()(float u, float v, const RgbaColour& colour) const {
     const TextureTaps tx = ResolveSampleAxis(u, width, wrap);
     const TextureTaps ty = ResolveSampleAxis(v, height, wrap);
     const auto at = [this](std::int32_t x, std::int32_t y) -> const RgbaColour32& {
       return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                     static_cast<std::size_t>(x)];
     };
-    const RgbaColour32& p00 = at(tx.first, ty.first);
-    const RgbaColour32& p10 = at(tx.second, ty.first);
-    const RgbaColour32& p01 = at(tx.first, ty.second);
-    const RgbaColour32& p11 = at(tx.second, ty.second);
-    const float w00 = (1.0f - tx.weight) * (1.0f - ty.weight);
-    const float w10 = tx.weight * (1.0f - ty.weight);
-    const float w01 = (1.0f - tx.weight) * ty.weight;
-    const float w11 = tx.weight * ty.weight;
-    const auto mix = [&](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
-      return (static_cast<float>(a) * w00 + static_cast<float>(b) * w10 + static_cast<float>(c) * w01 +
-              static_cast<float>(d) * w11) *
-             kByteToUnit;
-    };
-    return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b),
-            mix(p00.a, p10.a, p01.a, p11.a)};
+    const RgbaColour32* taps[4] = {&at(tx.first, ty.first), &at(tx.second, ty.first),
+                                   &at(tx.first, ty.second), &at(tx.second, ty.second)};
+    const float weights[4] = {(1.0f - tx.weight) * (1.0f - ty.weight), tx.weight * (1.0f - ty.weight),
+                              (1.0f - tx.weight) * ty.weight, tx.weight * ty.weight};
+    // Texels are mixed premultiplied, so a transparent texel's colour does not bleed into its neighbours.
+    RgbaColour sum{};
+    for (int k = 0; k < 4; ++k) {
+      const float a = static_cast<float>(taps[k]->a) * weights[k];
+      sum.r += static_cast<float>(taps[k]->r) * a;
+      sum.g += static_cast<float>(taps[k]->g) * a;
+      sum.b += static_cast<float>(taps[k]->b) * a;
+      sum.a += a;
+    }
+    const float rgb = kByteToUnit * kByteToUnit * colour.a;
+    return {sum.r * rgb * colour.r, sum.g * rgb * colour.g, sum.b * rgb * colour.b,
+            sum.a * kByteToUnit * colour.a};
   }
 };
+
+// Bilinear in a byte bitmap, `outside` beyond it.
+float SampleBytes(const CoverageBitmap& bitmap, float u, float v, float outside) {
+  if (!std::isfinite(u) || !std::isfinite(v)) return outside;
+  const double w = bitmap.width;
+  const double h = bitmap.height;
+  const double x = std::clamp(static_cast<double>(u) * w - 0.5, -2.0, w + 1.0);
+  const double y = std::clamp(static_cast<double>(v) * h - 0.5, -2.0, h + 1.0);
+  const double fx = std::floor(x);
+  const double fy = std::floor(y);
+  const auto tx = static_cast<float>(x - fx);
+  const auto ty = static_cast<float>(y - fy);
+  const auto ix = static_cast<std::int64_t>(fx);
+  const auto iy = static_cast<std::int64_t>(fy);
+  const auto texel = [&](std::int64_t px, std::int64_t py) {
+    if (px < 0 || py < 0 || px >= bitmap.width || py >= bitmap.height) return outside;
+    return static_cast<float>(bitmap.At(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)));
+  };
+  const float bottom = texel(ix, iy) * (1.0f - tx) + texel(ix + 1, iy) * tx;
+  const float top = texel(ix, iy + 1) * (1.0f - tx) + texel(ix + 1, iy + 1) * tx;
+  return bottom * (1.0f - ty) + top * ty;
+}
 
 struct CoverageSampler {
   const CoverageBitmap* bitmap;
 
   // Zero outside the bitmap, so a glyph fades out at its raster's edge instead of smearing.
-  float Texel(std::int64_t x, std::int64_t y) const {
-    if (x < 0 || y < 0 || x >= bitmap->width || y >= bitmap->height) return 0.0f;
-    return static_cast<float>(bitmap->At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+  RgbaColour operator()(float u, float v, const RgbaColour& colour) const {
+    return Scaled(Premultiplied(colour), SampleBytes(*bitmap, u, v, 0.0f) * kByteToUnit);
+  }
+};
+
+struct DistanceFieldSampler {
+  const CoverageBitmap* field;
+  float texelsPerByte;  // spread / 128
+  const GlyphStyle* style;
+
+  // Signed distance in texels, positive inside; beyond the field as far outside as it reaches.
+  float Distance(float u, float v) const {
+    return (SampleBytes(*field, u, v, 0.0f) - 128.0f) * texelsPerByte;
+  }
+  // How much of a pixel lies inside an edge `distance` texels away, with a ramp of at least one pixel.
+  float Ramp(float distance, float softness) const {
+    const float pixel = 1.0f / style->pixelsPerTexel;
+    const float width = std::max(pixel, softness);
+    return Unit(distance / width + 0.5f);
   }
 
-  RgbaColour operator()(float u, float v) const {
-    if (!std::isfinite(u) || !std::isfinite(v)) return {1.0f, 1.0f, 1.0f, 0.0f};
-    const double w = bitmap->width;
-    const double h = bitmap->height;
-    const double x = std::clamp(static_cast<double>(u) * w - 0.5, -2.0, w + 1.0);
-    const double y = std::clamp(static_cast<double>(v) * h - 0.5, -2.0, h + 1.0);
-    const double fx = std::floor(x);
-    const double fy = std::floor(y);
-    const auto tx = static_cast<float>(x - fx);
-    const auto ty = static_cast<float>(y - fy);
-    const auto ix = static_cast<std::int64_t>(fx);
-    const auto iy = static_cast<std::int64_t>(fy);
-    const float bottom = Texel(ix, iy) * (1.0f - tx) + Texel(ix + 1, iy) * tx;
-    const float top = Texel(ix, iy + 1) * (1.0f - tx) + Texel(ix + 1, iy + 1) * tx;
-    return {1.0f, 1.0f, 1.0f, (bottom * (1.0f - ty) + top * ty) * kByteToUnit};
+  RgbaColour operator()(float u, float v, const RgbaColour& colour) const {
+    const GlyphStyle& s = *style;
+    const float d = Distance(u, v);
+    const float grow = s.outline ? std::max(0.0f, s.outlineWidth) : 0.0f;
+    const float outer = d + grow;
+    const RgbaColour face{s.faceColour.r * colour.r, s.faceColour.g * colour.g, s.faceColour.b * colour.b,
+                          s.faceColour.a};
+    RgbaColour result = Scaled(Premultiplied(face), Ramp(d, s.faceSoftness));
+    if (s.outline && grow > 0.0f) {
+      result = Over(result, Scaled(Premultiplied(s.outlineColour), Ramp(outer, s.outlineSoftness)));
+    }
+    if (s.glow && s.glowSize > 0.0f) {
+      const float fade = Unit(1.0f + std::min(0.0f, outer) / s.glowSize);
+      result = Over(result, Scaled(Premultiplied(s.glowColour), Unit(fade * fade * s.glowStrength)));
+    }
+    if (s.shadow) {
+      const float ds = Distance(u - s.shadowOffset.x, v - s.shadowOffset.y) + grow + s.shadowDilation;
+      result = Over(result, Scaled(Premultiplied(s.shadowColour), Ramp(ds, s.shadowSoftness)));
+    }
+    return Scaled(result, colour.a);
   }
 };
 
@@ -106,40 +166,60 @@ struct Edge {
   std::int64_t ay;
   std::int64_t dx;
   std::int64_t dy;
+  // For a smooth edge: E for a centre half a pixel outside, and pixels per unit of E.
+  bool smooth = false;
+  std::int64_t reach = 0;
+  double pixelsPerUnit = 0.0;
 
-  Edge(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+  Edge(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, bool smoothEdge)
       : stepX(-(y1 - y0) * kSubPixel),
         stepY((x1 - x0) * kSubPixel),
         ax(x0),
         ay(y0),
         dx(x1 - x0),
-        dy(y1 - y0) {
+        dy(y1 - y0),
+        smooth(smoothEdge) {
     // Inside is to the left of the edge. A top edge runs right to left; a left edge runs downwards.
     const bool topLeft = (dy == 0 && dx < 0) || dy < 0;
     bias = topLeft ? 0 : -1;
+    if (smooth) {
+      const double length = std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
+                                      static_cast<double>(dy) * static_cast<double>(dy));
+      pixelsPerUnit = 1.0 / (length * static_cast<double>(kSubPixel));
+      reach = static_cast<std::int64_t>(std::ceil(0.5 * length * static_cast<double>(kSubPixel)));
+    }
   }
 
   std::int64_t At(std::int64_t px, std::int64_t py) const { return dx * (py - ay) - dy * (px - ax); }
+  bool Inside(std::int64_t e) const { return smooth ? e + reach > 0 : e + bias >= 0; }
+  // The part of the pixel inside a smooth edge; 1 for a hard one.
+  float Cover(std::int64_t e) const {
+    if (!smooth) return 1.0f;
+    return Unit(static_cast<float>(static_cast<double>(e) * pixelsPerUnit + 0.5));
+  }
 };
 
 template <class Sampler>
 std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int64_t x[3],
-                  const std::int64_t y[3], std::int64_t area, const Sampler& sample) {
+                  const std::int64_t y[3], std::int64_t area, const bool smooth[3], const Sampler& sample) {
   const std::int64_t minX = std::min({x[0], x[1], x[2]});
   const std::int64_t maxX = std::max({x[0], x[1], x[2]});
   const std::int64_t minY = std::min({y[0], y[1], y[2]});
   const std::int64_t maxY = std::max({y[0], y[1], y[2]});
-  // Pixels whose centres lie within the bounding box, cut to the canvas.
-  const std::int64_t px0 = std::max<std::int64_t>(0, -FloorDiv(-(minX - kHalfPixel), kSubPixel));
-  const std::int64_t px1 = std::min<std::int64_t>(canvas.width() - 1, FloorDiv(maxX - kHalfPixel, kSubPixel));
-  const std::int64_t py0 = std::max<std::int64_t>(0, -FloorDiv(-(minY - kHalfPixel), kSubPixel));
+  // Pixels whose centres lie within the bounding box (grown by a pixel for smooth edges), cut to the
+  // canvas.
+  const std::int64_t grow = (smooth[0] || smooth[1] || smooth[2]) ? kSubPixel : 0;
+  const std::int64_t px0 = std::max<std::int64_t>(0, -FloorDiv(-(minX - grow - kHalfPixel), kSubPixel));
+  const std::int64_t px1 =
+      std::min<std::int64_t>(canvas.width() - 1, FloorDiv(maxX + grow - kHalfPixel, kSubPixel));
+  const std::int64_t py0 = std::max<std::int64_t>(0, -FloorDiv(-(minY - grow - kHalfPixel), kSubPixel));
   const std::int64_t py1 =
-      std::min<std::int64_t>(canvas.height() - 1, FloorDiv(maxY - kHalfPixel, kSubPixel));
+      std::min<std::int64_t>(canvas.height() - 1, FloorDiv(maxY + grow - kHalfPixel, kSubPixel));
   if (px0 > px1 || py0 > py1) return 0;
 
   // Edge i is opposite vertex i, so E_i / area is vertex i's barycentric weight.
-  const Edge edges[3] = {Edge(x[1], y[1], x[2], y[2]), Edge(x[2], y[2], x[0], y[0]),
-                         Edge(x[0], y[0], x[1], y[1])};
+  const Edge edges[3] = {Edge(x[1], y[1], x[2], y[2], smooth[0]), Edge(x[2], y[2], x[0], y[0], smooth[1]),
+                         Edge(x[0], y[0], x[1], y[1], smooth[2])};
   const double invArea = 1.0 / static_cast<double>(area);
 
   RgbaColour colour[3];
@@ -157,17 +237,30 @@ std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int6
     std::int64_t e2 = edges[2].At(cx, cy);
     RgbaColour32* row = &canvas.At(0, static_cast<std::int32_t>(py));
     for (std::int64_t px = px0; px <= px1; ++px) {
-      if (e0 + edges[0].bias >= 0 && e1 + edges[1].bias >= 0 && e2 + edges[2].bias >= 0) {
-        const auto w1 = static_cast<float>(static_cast<double>(e1) * invArea);
-        const auto w2 = static_cast<float>(static_cast<double>(e2) * invArea);
-        const float w0 = 1.0f - w1 - w2;
+      if (edges[0].Inside(e0) && edges[1].Inside(e1) && edges[2].Inside(e2)) {
+        auto w1 = static_cast<float>(static_cast<double>(e1) * invArea);
+        auto w2 = static_cast<float>(static_cast<double>(e2) * invArea);
+        float w0 = 1.0f - w1 - w2;
+        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) {
+          // A centre just outside a smooth edge samples the triangle's nearest side, not past it (where a
+          // repeating texture would bring in its opposite edge).
+          w0 = std::max(w0, 0.0f);
+          w1 = std::max(w1, 0.0f);
+          w2 = std::max(w2, 0.0f);
+          const float sum = w0 + w1 + w2;
+          w0 /= sum;
+          w1 /= sum;
+          w2 /= sum;
+        }
         const float u = v[0]->uv.x * w0 + v[1]->uv.x * w1 + v[2]->uv.x * w2;
         const float t = v[0]->uv.y * w0 + v[1]->uv.y * w1 + v[2]->uv.y * w2;
-        const RgbaColour s = sample(u, t);
-        const RgbaColour source{s.r * (colour[0].r * w0 + colour[1].r * w1 + colour[2].r * w2),
-                                s.g * (colour[0].g * w0 + colour[1].g * w1 + colour[2].g * w2),
-                                s.b * (colour[0].b * w0 + colour[1].b * w1 + colour[2].b * w2),
-                                s.a * (colour[0].a * w0 + colour[1].a * w1 + colour[2].a * w2)};
+        const RgbaColour c{Unit(colour[0].r * w0 + colour[1].r * w1 + colour[2].r * w2),
+                           Unit(colour[0].g * w0 + colour[1].g * w1 + colour[2].g * w2),
+                           Unit(colour[0].b * w0 + colour[1].b * w1 + colour[2].b * w2),
+                           Unit(colour[0].a * w0 + colour[1].a * w1 + colour[2].a * w2)};
+        RgbaColour source = sample(u, t, c);
+        const float cover = edges[0].Cover(e0) * edges[1].Cover(e1) * edges[2].Cover(e2);
+        if (cover < 1.0f) source = Scaled(source, cover);
         RgbaColour32& dest = row[px];
         dest = BlendOver(dest, source);
         ++covered;
@@ -185,7 +278,12 @@ std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int6
 void PixelCanvas::Reset(std::int32_t width, std::int32_t height, RgbaColour32 fill) {
   width_ = std::clamp(width, 0, kMaxCanvasSide);
   height_ = std::clamp(height, 0, kMaxCanvasSide);
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Premultiply(fill));
+}
+
+void PixelCanvas::CopyStraight(std::vector<RgbaColour32>& out) const {
+  out.resize(pixels_.size());
+  std::transform(pixels_.begin(), pixels_.end(), out.begin(), Unpremultiply);
 }
 
 TriangleFill TriangleFill::Texture(const ImageTexture& texture) {
@@ -202,21 +300,44 @@ TriangleFill TriangleFill::Coverage(const CoverageBitmap& bitmap) {
   return fill;
 }
 
+TriangleFill TriangleFill::DistanceField(const CoverageBitmap& field, float spread, const GlyphStyle& style) {
+  TriangleFill fill;
+  fill.kind_ = Kind::DistanceField;
+  fill.coverage_ = &field;
+  fill.spread_ = spread;
+  fill.style_ = &style;
+  return fill;
+}
+
 RgbaColour32 BlendOver(RgbaColour32 dest, RgbaColour source) {
   const float sa = Unit(source.a);
   if (sa <= 0.0f) return dest;
-  const float da = static_cast<float>(dest.a) * kByteToUnit;
-  const float keep = da * (1.0f - sa);
-  const float outA = sa + keep;
-  const float inv = 1.0f / outA;
+  const float keep = 1.0f - sa;
   const auto channel = [&](float s, std::uint8_t d) {
-    return ToByte((Unit(s) * sa + static_cast<float>(d) * kByteToUnit * keep) * inv);
+    // A premultiplied channel never exceeds its alpha.
+    return ToByte(std::min(Unit(s), sa) + static_cast<float>(d) * kByteToUnit * keep);
   };
-  return {channel(source.r, dest.r), channel(source.g, dest.g), channel(source.b, dest.b), ToByte(outA)};
+  return {channel(source.r, dest.r), channel(source.g, dest.g), channel(source.b, dest.b),
+          ToByte(sa + static_cast<float>(dest.a) * kByteToUnit * keep)};
+}
+
+RgbaColour32 Premultiply(RgbaColour32 c) {
+  const auto channel = [a = unsigned{c.a}](std::uint8_t v) {
+    return static_cast<std::uint8_t>((unsigned{v} * a + 127u) / 255u);
+  };
+  return {channel(c.r), channel(c.g), channel(c.b), c.a};
+}
+
+RgbaColour32 Unpremultiply(RgbaColour32 c) {
+  if (c.a == 0) return {0, 0, 0, 0};
+  const auto channel = [a = unsigned{c.a}](std::uint8_t v) {
+    return static_cast<std::uint8_t>(std::min(255u, (unsigned{v} * 255u + a / 2u) / a));
+  };
+  return {channel(c.r), channel(c.g), channel(c.b), c.a};
 }
 
 std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const RasterVertex& b,
-                          const RasterVertex& c, const TriangleFill& fill) {
+                          const RasterVertex& c, const TriangleFill& fill, std::uint8_t smoothEdges) {
   if (canvas.width() <= 0 || canvas.height() <= 0) return 0;
   const RasterVertex* v[3] = {&a, &b, &c};
   std::int64_t x[3];
@@ -230,17 +351,21 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
   }
   std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
   if (area == 0) return 0;
+  // smooth[i]: the edge opposite vertex i.
+  bool smooth[3] = {(smoothEdges & kSmoothEdgeBC) != 0, (smoothEdges & kSmoothEdgeCA) != 0,
+                    (smoothEdges & kSmoothEdgeAB) != 0};
   if (area < 0) {
     // Counter-clockwise from here on, so inside is where every edge function is positive.
     std::swap(v[1], v[2]);
     std::swap(x[1], x[2]);
     std::swap(y[1], y[2]);
+    std::swap(smooth[1], smooth[2]);
     area = -area;
   }
 
   switch (fill.kind()) {
     case TriangleFill::Kind::Solid:
-      return Fill(canvas, v, x, y, area, SolidSampler{});
+      return Fill(canvas, v, x, y, area, smooth, SolidSampler{});
     case TriangleFill::Kind::Texture: {
       const ImageTexture& texture = *fill.texture();
       const std::span<const RgbaColour32> pixels = ImageTextureAccess::Pixels(texture);
@@ -248,7 +373,7 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
           static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height())) {
         return 0;
       }
-      return Fill(canvas, v, x, y, area,
+      return Fill(canvas, v, x, y, area, smooth,
                   TextureSampler{pixels.data(), texture.width(), texture.height(), texture.wrapMode()});
     }
     case TriangleFill::Kind::Coverage: {
@@ -258,7 +383,17 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
               static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
         return 0;
       }
-      return Fill(canvas, v, x, y, area, CoverageSampler{&bitmap});
+      return Fill(canvas, v, x, y, area, smooth, CoverageSampler{&bitmap});
+    }
+    case TriangleFill::Kind::DistanceField: {
+      const CoverageBitmap& field = *fill.coverage();
+      if (fill.style() == nullptr || !(fill.spread() > 0.0f) || field.width <= 0 || field.height <= 0 ||
+          field.coverage.size() !=
+              static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height)) {
+        return 0;
+      }
+      return Fill(canvas, v, x, y, area, smooth,
+                  DistanceFieldSampler{&field, fill.spread() / 128.0f, fill.style()});
     }
   }
   return 0;

@@ -3,12 +3,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
-#include "engine/scene/engine.h"
 #include "engine/media/image_codec.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
 #include "engine/text/font.h"
+#include "platform/font_material.h"
+#include "platform/material.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/ui_graphic.h"
@@ -67,6 +71,62 @@ void Renderer::DrawTree(SceneObject& object) {
   for (std::size_t i = 0; i < object.childCount(); ++i) DrawTree(object.child(i));
 }
 
+Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label) {
+  namespace fm = font_material;
+  LabelStyle out;
+  const Material* m = label.fontMaterial().get();
+  const auto number = [m](std::string_view name, float fallback) {
+    const float v = m != nullptr ? m->GetFloat(name, fallback) : fallback;
+    return std::isfinite(v) ? v : fallback;
+  };
+  const auto length = [&](std::string_view name) {
+    return std::clamp(number(name, 0.0f), 0.0f, kMaxStyleEms);
+  };
+  const auto colour = [m](std::string_view name, RgbaColour fallback) {
+    return m != nullptr ? m->GetColour(name, fallback) : fallback;
+  };
+  const auto on = [m](std::string_view keyword) { return m != nullptr && m->IsKeywordEnabled(keyword); };
+
+  out.ems.faceColour = colour(fm::kFaceColour, fm::kDefaultFaceColour);
+  out.ems.faceSoftness = length(fm::kFaceSoftness);
+  const float ownWidth = std::isfinite(label.outlineWidth()) ? label.outlineWidth() : 0.0f;
+  if (ownWidth > 0.0f) {
+    out.ems.outline = true;
+    out.ems.outlineColour = label.outlineColour();
+    out.ems.outlineWidth = std::min(ownWidth, kMaxStyleEms);
+    out.ems.outlineSoftness = on(fm::kOutlineKeyword) ? length(fm::kOutlineSoftness) : 0.0f;
+  } else if (on(fm::kOutlineKeyword)) {
+    out.ems.outline = true;
+    out.ems.outlineColour = colour(fm::kOutlineColour, fm::kDefaultOutlineColour);
+    out.ems.outlineWidth = length(fm::kOutlineWidth);
+    out.ems.outlineSoftness = length(fm::kOutlineSoftness);
+  }
+  const float grow = out.ems.outline ? out.ems.outlineWidth + out.ems.outlineSoftness * 0.5f : 0.0f;
+  out.reachEm = std::max(grow, out.ems.faceSoftness * 0.5f);
+  if (on(fm::kGlowKeyword)) {
+    out.ems.glow = true;
+    out.ems.glowColour = colour(fm::kGlowColour, fm::kDefaultGlowColour);
+    out.ems.glowSize = length(fm::kGlowSize);
+    out.ems.glowStrength = std::max(0.0f, number(fm::kGlowStrength, fm::kDefaultGlowStrength));
+    out.reachEm = std::max(out.reachEm, grow + out.ems.glowSize);
+  }
+  if (on(fm::kShadowKeyword)) {
+    const Vector4D offset = m->GetVector(fm::kShadowOffset, fm::kDefaultShadowOffset);
+    const auto clampOffset = [](float v) {
+      return std::isfinite(v) ? std::clamp(v, -kMaxStyleEms, kMaxStyleEms) : 0.0f;
+    };
+    out.ems.shadow = true;
+    out.ems.shadowColour = colour(fm::kShadowColour, fm::kDefaultShadowColour);
+    out.shadowOffsetEm = {clampOffset(offset.x), clampOffset(offset.y)};
+    out.ems.shadowSoftness = length(fm::kShadowSoftness);
+    out.ems.shadowDilation = length(fm::kShadowDilation);
+    out.reachEm =
+        std::max(out.reachEm, grow + out.ems.shadowDilation + out.ems.shadowSoftness * 0.5f +
+                                  std::max(std::fabs(out.shadowOffsetEm.x), std::fabs(out.shadowOffsetEm.y)));
+  }
+  return out;
+}
+
 void Renderer::DrawLabel(const RichTextLabel& label) {
   if (!label.alive() || !label.attached() || !label.IsActive()) return;
   const TextGeometry& geometry = label.textGeometry();
@@ -75,6 +135,7 @@ void Renderer::DrawLabel(const RichTextLabel& label) {
   const Placement place = PlacementOf(label.sceneObject());
   // Glyphs are rendered at the size they take on the screen, not in the label's units.
   const float emPixels = label.fontSize() * std::max(Length(place.xAxis), Length(place.yAxis));
+  const LabelStyle style = StyleOf(label);
 
   for (const TextSubMesh& sub : geometry.subMeshes) {
     const TextMaterial& material = sub.material;
@@ -82,31 +143,99 @@ void Renderer::DrawLabel(const RichTextLabel& label) {
     FontFace& face = *material.face;
     const TextMeshData& mesh = sub.mesh;
     const std::size_t count = std::min({mesh.positions.size(), mesh.colours.size(), mesh.uv0.size()});
-    std::size_t lastQuad = static_cast<std::size_t>(-1);
-    const GlyphRaster* raster = nullptr;
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-      const std::uint32_t index[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
-      if (index[0] >= count || index[1] >= count || index[2] >= count) continue;
-      // Each quad has its four vertices together, so a triangle's first vertex names its glyph.
-      const std::size_t quad = index[0] / 4;
-      if (quad >= mesh.glyphs.size()) continue;
-      if (quad != lastQuad) {
-        lastQuad = quad;
-        raster = glyphs_.Find(*material.font, face, mesh.glyphs[quad], emPixels, material.syntheticBold);
-      }
+    // Each quad has its four vertices together (bottom-left, top-left, top-right, bottom-right) and one
+    // glyph; its corners are taken past the glyph box as far as the style reaches.
+    for (std::size_t quad = 0; quad < mesh.glyphs.size() && quad * 4 + 3 < count; ++quad) {
+      const GlyphRaster* raster = glyphs_.Find(*material.font, face, mesh.glyphs[quad], emPixels,
+                                               material.syntheticBold, style.reachEm);
       if (raster == nullptr) continue;
-      RasterVertex v[3];
-      for (int k = 0; k < 3; ++k) {
-        const std::uint32_t i = index[k];
-        const Vector4D& uv = mesh.uv0[i];
-        v[k].position = place.Apply(mesh.positions[i]);
-        v[k].uv = {raster->boxMin.x + uv.x * (raster->boxMax.x - raster->boxMin.x),
-                   raster->boxMin.y + uv.y * (raster->boxMax.y - raster->boxMin.y)};
-        v[k].colour = mesh.colours[i].ToColour();
-      }
-      DrawTriangle(canvas_, v[0], v[1], v[2], TriangleFill::Coverage(raster->bitmap));
+      DrawGlyph(place, mesh, quad * 4, *raster, style);
     }
   }
+}
+
+void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::size_t first,
+                         const GlyphRaster& raster, const LabelStyle& style) {
+  Vector2D corner[4];
+  RgbaColour colour[4];
+  for (std::size_t k = 0; k < 4; ++k) {
+    corner[k] = place.Apply(mesh.positions[first + k]);
+    colour[k] = mesh.colours[first + k].ToColour();
+  }
+  // The quad's corners in its own coordinates: bottom-left (0, 0), top-left (0, 1), top-right (1, 1),
+  // bottom-right (1, 0), as the layout's uv0 gives them.
+  const auto at = [&corner](float s, float t) {
+    const float a = (1.0f - s) * (1.0f - t);
+    const float b = (1.0f - s) * t;
+    const float c = s * t;
+    const float d = s * (1.0f - t);
+    return Vector2D{corner[0].x * a + corner[1].x * b + corner[2].x * c + corner[3].x * d,
+                    corner[0].y * a + corner[1].y * b + corner[2].y * c + corner[3].y * d};
+  };
+  const Vector2D boxSize{raster.boxMax.x - raster.boxMin.x, raster.boxMax.y - raster.boxMin.y};
+
+  if (raster.colour != nullptr) {
+    // A colour glyph keeps its own colours; the label's alpha still fades it.
+    RasterVertex v[4];
+    const Vector2D uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int k = 0; k < 4; ++k) v[k] = {corner[k], uv[k], {1.0f, 1.0f, 1.0f, colour[k].a}};
+    const TriangleFill fill = TriangleFill::Texture(*raster.colour);
+    DrawTriangle(canvas_, v[0], v[1], v[2], fill);
+    DrawTriangle(canvas_, v[2], v[3], v[0], fill);
+    return;
+  }
+  if (!(boxSize.x > 0.0f && boxSize.y > 0.0f)) return;
+
+  // How far past the box the style reaches, in the quad's coordinates, with room for the edge's ramp.
+  const float texels = raster.texelsPerEm;
+  const float fieldWidth = static_cast<float>(raster.field.width);
+  const float fieldHeight = static_cast<float>(raster.field.height);
+  const float padEm = style.reachEm + 2.0f / std::max(texels, 1.0f);
+  const float padS = std::min(padEm * texels / (boxSize.x * fieldWidth), kMaxPad);
+  const float padT = std::min(padEm * texels / (boxSize.y * fieldHeight), kMaxPad);
+  const float s0 = -padS;
+  const float s1 = 1.0f + padS;
+  const float t0 = -padT;
+  const float t1 = 1.0f + padT;
+  const Vector2D quadUv[4] = {{s0, t0}, {s0, t1}, {s1, t1}, {s1, t0}};
+  RasterVertex v[4];
+  for (int k = 0; k < 4; ++k) {
+    const Vector2D q = quadUv[k];
+    const float a = (1.0f - q.x) * (1.0f - q.y);
+    const float b = (1.0f - q.x) * q.y;
+    const float c = q.x * q.y;
+    const float d = q.x * (1.0f - q.y);
+    v[k].position = at(q.x, q.y);
+    v[k].uv = {raster.boxMin.x + q.x * boxSize.x, raster.boxMin.y + q.y * boxSize.y};
+    v[k].colour = {colour[0].r * a + colour[1].r * b + colour[2].r * c + colour[3].r * d,
+                   colour[0].g * a + colour[1].g * b + colour[2].g * c + colour[3].g * d,
+                   colour[0].b * a + colour[1].b * b + colour[2].b * c + colour[3].b * d,
+                   colour[0].a * a + colour[1].a * b + colour[2].a * c + colour[3].a * d};
+  }
+
+  GlyphStyle shade = style.ems;
+  shade.faceSoftness *= texels;
+  shade.outlineWidth *= texels;
+  shade.outlineSoftness *= texels;
+  shade.shadowSoftness *= texels;
+  shade.shadowDilation *= texels;
+  shade.glowSize *= texels;
+  shade.shadowOffset = {style.shadowOffsetEm.x * texels / fieldWidth,
+                        style.shadowOffsetEm.y * texels / fieldHeight};
+  const auto draw = [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    // Screen pixels per texel: the square root of the ratio of the triangle's areas on the screen and in
+    // the field, so a letter an effect enlarges keeps edges one pixel soft.
+    const float screenArea = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                       (b.position.y - a.position.y) * (c.position.x - a.position.x));
+    const float fieldArea =
+        std::fabs((b.uv.x - a.uv.x) * (c.uv.y - a.uv.y) - (b.uv.y - a.uv.y) * (c.uv.x - a.uv.x)) *
+        fieldWidth * fieldHeight;
+    if (!(screenArea > 0.0f && fieldArea > 0.0f)) return;
+    shade.pixelsPerTexel = std::sqrt(screenArea / fieldArea);
+    DrawTriangle(canvas_, a, b, c, TriangleFill::DistanceField(raster.field, raster.spread, shade));
+  };
+  draw(v[0], v[1], v[2]);
+  draw(v[2], v[3], v[0]);
 }
 
 void Renderer::DrawGraphic(const UiGraphic& graphic) {
@@ -117,18 +246,55 @@ void Renderer::DrawGraphic(const UiGraphic& graphic) {
   const std::shared_ptr<ImageTexture> texture = graphic.mainTexture();
   const TriangleFill fill = texture != nullptr ? TriangleFill::Texture(*texture) : TriangleFill::Solid();
   const Placement place = PlacementOf(graphic.sceneObject());
-  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-    RasterVertex v[3];
+
+  // The mesh's outline is its edges that only one triangle has, wherever the vertices are duplicated:
+  // those are anti-aliased, the shared ones stay exact so that no seam shows between triangles.
+  const std::size_t triangles = indices.size() / 3;
+  screen_.resize(triangles * 3);
+  valid_.assign(triangles, 0);
+  edges_.clear();
+  for (std::size_t t = 0; t < triangles; ++t) {
     bool valid = true;
-    for (int k = 0; k < 3 && valid; ++k) {
-      const std::uint32_t i = indices[t + static_cast<std::size_t>(k)];
+    for (std::size_t k = 0; k < 3 && valid; ++k) {
+      const std::uint32_t i = indices[t * 3 + k];
       valid = i < vertices.size();
-      if (!valid) break;
-      const MeshVertex& vertex = vertices[i];
-      v[k] = {place.Apply(vertex.position), {vertex.uv0.x, vertex.uv0.y}, vertex.colour.ToColour()};
+      if (valid) screen_[t * 3 + k] = place.Apply(vertices[i].position);
     }
-    if (valid) DrawTriangle(canvas_, v[0], v[1], v[2], fill);
+    if (!valid) continue;
+    valid_[t] = 1;
+    for (std::size_t k = 0; k < 3; ++k)
+      edges_.push_back(EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]));
   }
+  std::sort(edges_.begin(), edges_.end());
+  const auto shared = [this](const EdgeKey& key) {
+    const auto range = std::equal_range(edges_.begin(), edges_.end(), key);
+    return range.second - range.first > 1;
+  };
+
+  for (std::size_t t = 0; t < triangles; ++t) {
+    if (valid_[t] == 0) continue;
+    RasterVertex v[3];
+    std::uint8_t smooth = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const MeshVertex& vertex = vertices[indices[t * 3 + k]];
+      v[k] = {screen_[t * 3 + k], {vertex.uv0.x, vertex.uv0.y}, vertex.colour.ToColour()};
+      if (!shared(EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]))) {
+        smooth |= static_cast<std::uint8_t>(1u << k);
+      }
+    }
+    DrawTriangle(canvas_, v[0], v[1], v[2], fill, smooth);
+  }
+}
+
+Renderer::EdgeKey Renderer::EdgeKeyOf(Vector2D a, Vector2D b) {
+  // Positions snapped as the rasteriser snaps them, the two ends in a fixed order.
+  const auto snap = [](float v) {
+    return std::isfinite(v) ? static_cast<std::int64_t>(std::llround(static_cast<double>(v) * 256.0)) : 0;
+  };
+  std::array<std::int64_t, 2> p{snap(a.x), snap(a.y)};
+  std::array<std::int64_t, 2> q{snap(b.x), snap(b.y)};
+  if (q < p) std::swap(p, q);
+  return {p[0], p[1], q[0], q[1]};
 }
 
 TextureResult<std::shared_ptr<ImageTexture>> Renderer::Capture(Engine& engine, std::int32_t width,
@@ -136,7 +302,8 @@ TextureResult<std::shared_ptr<ImageTexture>> Renderer::Capture(Engine& engine, s
   if (TextureStatus status = Render(engine.screen(), width, height, background); !status)
     return status.error();
   auto texture = std::make_shared<ImageTexture>(width, height, "Screen capture");
-  texture->SetPixels32(canvas_.pixels());
+  canvas_.CopyStraight(straight_);
+  texture->SetPixels32(straight_);
   texture->Apply();
   return texture;
 }
@@ -147,7 +314,8 @@ TextureStatus Renderer::CaptureInto(Engine& engine, ImageTexture& target, RgbaCo
   }
   const bool readable = target.isReadable();
   target.SetReadable(true);
-  TextureStatus written = target.SetPixels32(canvas_.pixels());
+  canvas_.CopyStraight(straight_);
+  TextureStatus written = target.SetPixels32(straight_);
   target.SetReadable(readable);
   if (written) target.Apply();
   return written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/render/glyph_cache.h"
 #include "engine/render/rasteriser.h"
 #include "platform/image_texture.h"
+#include "platform/text_geometry.h"
 #include "shared/colour.h"
 
 namespace quillora {
@@ -21,8 +23,9 @@ class UiGraphic;
 // Draws a screen the way the app shows it, in software: every active, switched-on rich-text label and UI
 // graphic, in tree order (an object, then its children; on one object, in component order), each vertex
 // taken through its object's TransformPoint into screen pixels (origin at the bottom-left corner, y up).
-// Labels draw each glyph's FreeType coverage over its quad, however an effect has deformed it, times the
-// vertex colours; graphics draw their final mesh with their main texture.
+// Labels draw each glyph's distance field over its quad, however an effect has deformed it, shaded by the
+// label's font material and outline (face, outline, shadow, glow) and tinted by the vertex colours;
+// graphics draw their final mesh with their main texture, the mesh's outline anti-aliased.
 //
 // Whoever captures owns a Renderer and keeps it: its canvas, scratch lists and glyph rasters are reused,
 // so a warm capture of the same size allocates nothing. Main thread only.
@@ -67,12 +70,38 @@ class Renderer {
   };
   static Placement PlacementOf(const SceneObject& object);
 
+  // A label's style in ems, from its font material and its own outline.
+  struct LabelStyle {
+    GlyphStyle ems;
+    Vector2D shadowOffsetEm{};
+    float reachEm = 0.0f;  // how far the style draws past a glyph's outline
+  };
+  // The ends of an edge in the rasteriser's fixed point, in a fixed order.
+  struct EdgeKey {
+    std::int64_t x0, y0, x1, y1;
+    friend auto operator<=>(const EdgeKey&, const EdgeKey&) = default;
+  };
+  // No style length beyond this many ems: the field and the quads' padding stay bounded.
+  static constexpr float kMaxStyleEms = 1.0f;
+  // Padding of a quad past its glyph box, in box sizes: a thin glyph with a wide style stays bounded.
+  static constexpr float kMaxPad = 64.0f;
+
+  static LabelStyle StyleOf(const RichTextLabel& label);
+  static EdgeKey EdgeKeyOf(Vector2D a, Vector2D b);
   void DrawTree(SceneObject& object);
+  void DrawGlyph(const Placement& place, const TextMeshData& mesh, std::size_t first,
+                 const GlyphRaster& raster, const LabelStyle& style);
 
   PixelCanvas canvas_;
   GlyphCache glyphs_;
   // The drawable components of the object being drawn; done with before its children are visited.
   std::vector<UiBehaviour*> components_;
+  // Scratch of a graphic's draw: its vertices on the screen, its valid triangles, its edges.
+  std::vector<Vector2D> screen_;
+  std::vector<std::uint8_t> valid_;
+  std::vector<EdgeKey> edges_;
+  // The canvas in straight alpha, for the captured texture.
+  std::vector<RgbaColour32> straight_;
 };
 
 // One capture of the engine's current screen with a renderer of its own (its glyph rasters are made

@@ -84,6 +84,7 @@ void Engine::RunFrame() {
   timeSinceStart_ = static_cast<float>(clock_->Seconds() - startSeconds_);
 
   uiServices_.DispatchPointer(*screen_);
+  uiServices_.DispatchKeyboard();
   screen_->RunStartHooks();
   screen_->RunFrameHooks();
   ui_.Rebuild();

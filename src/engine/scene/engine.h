@@ -56,9 +56,9 @@ using ScreenBuilder = std::function<void(Screen&)>;
 
 // Our engine: owns the current screen, runs the frame loop and hands work to the main thread.
 //
-// One frame: the pointer's input, the start hooks of components that have not started, the per-frame
-// hooks, the UI toolkit's rebuild, the main-thread queue, a pending screen change, and the release of what
-// was destroyed.
+// One frame: the pointer's input, the keyboard's input, the start hooks of components that have not started,
+// the per-frame hooks, the UI toolkit's rebuild, the main-thread queue, a pending screen change, and the
+// release of what was destroyed.
 class Engine final : public EngineContext {
  public:
   explicit Engine(EngineOptions options = {});
@@ -75,6 +75,8 @@ class Engine final : public EngineContext {
   // and the white texture of plain graphics.
   UiServices& uiServices() { return uiServices_; }
   PointerInput& pointer() override { return uiServices_.pointer(); }
+  // The keyboard (scripted by tests: TypeText, PressKey, Paste take effect at the next frame) and the focus.
+  KeyboardInput& keyboard() { return uiServices_.keyboard(); }
   // The fonts of this engine, made on first use.
   FontLibrary& fonts();
   // The font a label starts with (the shipped sans-serif family); null, after one error line, when it

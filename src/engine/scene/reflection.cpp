@@ -39,6 +39,8 @@ std::string_view FieldTypeName(FieldType type) {
       return "reference";
     case FieldType::Any:
       return "any";
+    case FieldType::Other:
+      return "other";
   }
   return "none";
 }

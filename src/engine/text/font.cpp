@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -191,8 +192,22 @@ std::unique_ptr<FontFace> FontFace::Load(std::shared_ptr<FreeTypeLibrary> librar
                           fmt::format("is not a font FreeType can open: {}", FreeTypeErrorText(code))));
   }
   face->face_ = ft;
-  if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0) {
+  // A colour emoji font may have pictures in fixed sizes only: its glyphs are drawn from its largest strike,
+  // scaled. Any other font without outlines cannot be laid out at every size.
+  const bool colourStrikes =
+      !FT_IS_SCALABLE(ft) && FT_HAS_COLOR(ft) && FT_HAS_FIXED_SIZES(ft) && ft->num_fixed_sizes > 0;
+  if (!colourStrikes && (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0)) {
     return fail(MakeError(FontErrorKind::Unsupported, path, "has no scalable outlines"));
+  }
+  if (colourStrikes) {
+    int largest = 0;
+    for (int i = 1; i < ft->num_fixed_sizes; ++i) {
+      if (ft->available_sizes[i].y_ppem > ft->available_sizes[largest].y_ppem) largest = i;
+    }
+    if (FT_Select_Size(ft, largest) != 0 || ft->size->metrics.y_ppem == 0) {
+      return fail(MakeError(FontErrorKind::Unsupported, path, "has colour pictures FreeType cannot size"));
+    }
+    face->strikePixels_ = ft->size->metrics.y_ppem;
   }
   if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) {
     return fail(MakeError(FontErrorKind::Unsupported, path, "has no Unicode character map"));
@@ -204,23 +219,33 @@ std::unique_ptr<FontFace> FontFace::Load(std::shared_ptr<FreeTypeLibrary> librar
   hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(faceIndex));
   hb_blob_destroy(blob);
   face->shaper_ = hb_font_create(hbFace);
+  // FreeType gives a face of pictures no units per em; its advances are in the units of its head table.
+  const auto unitsPerEm =
+      static_cast<std::int32_t>(colourStrikes ? hb_face_get_upem(hbFace) : ft->units_per_EM);
   hb_face_destroy(hbFace);
   hb_ot_font_set_funcs(face->shaper_);
   // Positions come out in font units; the layout scales them to each label's size.
-  hb_font_set_scale(face->shaper_, ft->units_per_EM, ft->units_per_EM);
+  hb_font_set_scale(face->shaper_, unitsPerEm, unitsPerEm);
 
   face->familyName_ = ft->family_name != nullptr ? ft->family_name : file.stem().string();
   face->styleName_ = ft->style_name != nullptr ? ft->style_name : "";
   face->bold_ = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   face->italic_ = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-  face->unitsPerEm_ = ft->units_per_EM;
+  face->unitsPerEm_ = unitsPerEm;
   face->ascender_ = ft->ascender;
   face->descender_ = ft->descender;
+  if (colourStrikes) {
+    const double units = static_cast<double>(unitsPerEm) / (64.0 * face->strikePixels_);
+    face->ascender_ = static_cast<std::int32_t>(std::lround(ft->size->metrics.ascender * units));
+    face->descender_ = static_cast<std::int32_t>(std::lround(ft->size->metrics.descender * units));
+    face->lineHeight_ = static_cast<std::int32_t>(std::lround(ft->size->metrics.height * units));
+  }
   if (face->ascender_ == 0 && face->descender_ == 0) {
     face->ascender_ = static_cast<std::int32_t>(ft->bbox.yMax);
     face->descender_ = static_cast<std::int32_t>(ft->bbox.yMin);
   }
-  face->lineHeight_ = ft->height > 0 ? ft->height : face->ascender_ - face->descender_;
+  if (face->lineHeight_ <= 0)
+    face->lineHeight_ = ft->height > 0 ? ft->height : face->ascender_ - face->descender_;
   if (face->lineHeight_ <= 0) face->lineHeight_ = face->unitsPerEm_;
   return face;
 }
@@ -239,6 +264,20 @@ const GlyphMetrics& FontFace::Metrics(std::uint32_t glyph) {
     return found->second;
   }
   GlyphMetrics m;
+  if (colourBitmaps()) {
+    // The strike's pixels, in font units, so that the layout treats the picture like an outline's box.
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_COLOR) == 0) {
+      const FT_Glyph_Metrics& g = face_->glyph->metrics;
+      const double units = static_cast<double>(unitsPerEm_) / (64.0 * strikePixels_);
+      const auto toUnits = [units](FT_Pos v) { return static_cast<std::int32_t>(std::lround(v * units)); };
+      m.bearingX = toUnits(g.horiBearingX);
+      m.bearingY = toUnits(g.horiBearingY);
+      m.width = toUnits(g.width);
+      m.height = toUnits(g.height);
+      m.advance = toUnits(g.horiAdvance);
+    }
+    return metrics_.emplace(glyph, m).first->second;
+  }
   if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
     const FT_Glyph_Metrics& g = face_->glyph->metrics;
     m.bearingX = static_cast<std::int32_t>(g.horiBearingX);

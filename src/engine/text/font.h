@@ -96,6 +96,11 @@ class FontFace {
   // Loaded once per glyph, then served from the cache. A glyph FreeType cannot load counts as empty.
   const GlyphMetrics& Metrics(std::uint32_t glyph);
 
+  // A colour emoji face whose glyphs are pictures at a fixed size (strikePixels() to the em) rather than
+  // outlines; its metrics are those pictures' boxes in font units.
+  bool colourBitmaps() const { return strikePixels_ > 0; }
+  std::int32_t strikePixels() const { return strikePixels_; }
+
   hb_font_t* shaper() const { return shaper_; }
   // The FreeType face, for the renderer's glyph rasters. Loading a glyph into it only replaces its glyph
   // slot: Metrics loads unscaled and shaping reads the file through HarfBuzz, so neither depends on it.
@@ -117,6 +122,7 @@ class FontFace {
   std::int32_t ascender_ = 0;
   std::int32_t descender_ = 0;
   std::int32_t lineHeight_ = 0;
+  std::int32_t strikePixels_ = 0;
   std::unordered_map<std::uint32_t, GlyphMetrics> metrics_;
 };
 

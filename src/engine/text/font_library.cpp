@@ -119,13 +119,27 @@ FontLoadResult FontLibrary::LoadShipped(std::string_view family) {
           std::nullopt};
 }
 
+Font* FontLibrary::EmojiFont() {
+  constexpr std::size_t emoji = kShippedFamilies.size();
+  if (!fallbackTried_[emoji]) {
+    fallbackTried_[emoji] = true;
+    auto loaded = LoadShipped(kEmojiFamily);
+    // Colour emoji are drawn where the machine has the font; without it they come from the others.
+    if (loaded.font == nullptr) LogInfo(fmt::format("Fallback font unavailable: {}", loaded.error->message));
+    fallbacks_[emoji] = std::move(loaded.font);
+  }
+  return fallbacks_[emoji].get();
+}
+
 Font* FontLibrary::FallbackFor(char32_t character, const FontFace& lacking) {
   int chosen = -1;
   if (const auto found = fallbackFor_.find(character); found != fallbackFor_.end()) {
     chosen = found->second;
   } else {
-    for (std::size_t i = 0; i < kShippedFamilies.size() && chosen < 0; ++i) {
-      if (!fallbackTried_[i]) {
+    for (std::size_t i = 0; i < kFallbackCount && chosen < 0; ++i) {
+      if (i == kShippedFamilies.size()) {
+        EmojiFont();
+      } else if (!fallbackTried_[i]) {
         fallbackTried_[i] = true;
         auto loaded = LoadShipped(kShippedFamilies[i]);
         if (loaded.font == nullptr) {

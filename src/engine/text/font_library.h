@@ -23,6 +23,9 @@ class FontLibrary {
   static constexpr std::array<std::string_view, 3> kShippedFamilies = {"DejaVu Sans", "DejaVu Serif",
                                                                        "DejaVu Sans Mono"};
 
+  // The colour emoji family tried after them, where the machine has it.
+  static constexpr std::string_view kEmojiFamily = "Noto Color Emoji";
+
   FontLibrary();
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
@@ -40,6 +43,10 @@ class FontLibrary {
   // shipped font has it. Fallback families load on first need; answers are cached per character.
   Font* FallbackFor(char32_t character, const FontFace& lacking);
 
+  // The colour emoji font, loaded on first need, or null when the machine has none. Characters shown as
+  // emoji by default come from it even when a label's font has a plain glyph for them.
+  Font* EmojiFont();
+
   // The file fontconfig finds for a family and style (bold, italic), or nothing when the match is not
   // that family, or not that style when `exactStyle` is set.
   struct FoundFile {
@@ -55,9 +62,11 @@ class FontLibrary {
   std::optional<FontError> startError_;
   _FcConfig* fontconfig_ = nullptr;
   std::uint64_t nextFontId_ = 1;
-  std::array<std::shared_ptr<Font>, kShippedFamilies.size()> fallbacks_;
-  std::array<bool, kShippedFamilies.size()> fallbackTried_{};
-  // Index into kShippedFamilies, or -1 when none has the character.
+  // The shipped families, then the emoji family.
+  static constexpr std::size_t kFallbackCount = kShippedFamilies.size() + 1;
+  std::array<std::shared_ptr<Font>, kFallbackCount> fallbacks_;
+  std::array<bool, kFallbackCount> fallbackTried_{};
+  // Index into the fallbacks, or -1 when none has the character.
   std::unordered_map<char32_t, int> fallbackFor_;
 };
 

@@ -1,10 +1,15 @@
 #include "platform/rich_text_label.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <span>
+#include <utility>
 
 #include "engine/scene/engine.h"
 #include "engine/text/text_layout.h"
+#include "platform/log.h"
+#include "platform/material.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
@@ -16,7 +21,7 @@ RichTextLabel::~RichTextLabel() = default;
 
 void RichTextLabel::OnCreate() {
   // The label lays itself out in its object's rectangle, so the object always has one.
-  if (sceneObject().FindComponent<RectLayout>() == nullptr) sceneObject().AddComponent<RectLayout>();
+  if (sceneObject().FindLiveComponent<RectLayout>() == nullptr) sceneObject().AddComponent<RectLayout>();
   Engine& engine = Engine::Of(this->engine());
   layout_ = std::make_unique<TextLayout>(&engine.fonts());
   if (!font_) font_ = engine.defaultFont();
@@ -41,7 +46,7 @@ void RichTextLabel::Regenerate() {
   // for the toolkit's next rebuild, instead of recursing.
   layoutDirty_ = false;
 
-  const RectLayout* rect = sceneObject().FindComponent<RectLayout>();
+  const RectLayout* rect = sceneObject().FindLiveComponent<RectLayout>();
   TextLayoutInput input;
   input.text = text_;
   input.font = font_.get();
@@ -53,6 +58,7 @@ void RichTextLabel::Regenerate() {
   input.alignment = alignment_;
   input.margins = margins_;
   input.rect = rect != nullptr ? rect->rect() : Rectangle2D{};
+  laidOutSize_ = input.rect.size();
   input.wordWrap = wordWrap_;
   input.colour = colour_;
   input.cornerColours = cornerColours_;
@@ -66,12 +72,45 @@ void RichTextLabel::Regenerate() {
   engine().textEvents().RaiseTextChanged(*this);
 }
 
+void RichTextLabel::OnRectChanged() {
+  const RectLayout* rect = attached() ? sceneObject().FindComponent<RectLayout>() : nullptr;
+  if (rect == nullptr || layoutDirty_) return;
+  const Vector2D size = rect->rect().size();
+  if (size.x != laidOutSize_.x || size.y != laidOutSize_.y) MarkLayoutDirty();
+}
+
 void RichTextLabel::CopyVertexPositions(std::vector<std::vector<Vector3D>>& out) const {
   out.resize(geometry_.subMeshes.size());
   for (std::size_t k = 0; k < geometry_.subMeshes.size(); ++k) out[k] = geometry_.subMeshes[k].positions;
 }
 
+namespace {
+
+bool AllFinite(std::span<const Vector3D> positions) {
+  return std::all_of(positions.begin(), positions.end(), [](const Vector3D& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  });
+}
+
+}  // namespace
+
+bool RichTextLabel::AcceptPositions(std::span<const Vector3D> positions) {
+  if (AllFinite(positions)) return true;
+  if (!nonFiniteReported_) {
+    nonFiniteReported_ = true;
+    LogError(
+        "A text effect gave the label's letters positions that are not numbers or too large to draw; the "
+        "label keeps the ones it showed. Check the effects' settings.",
+        &sceneObject());
+  }
+  return false;
+}
+
 void RichTextLabel::WriteAllVertexPositions() {
+  // All or nothing, so that the label never shows half an effect.
+  for (const TextSubMesh& sub : geometry_.subMeshes) {
+    if (!AcceptPositions(sub.positions)) return;
+  }
   for (TextSubMesh& sub : geometry_.subMeshes) sub.mesh.positions = sub.positions;
   ++meshUpdateCount_;
 }
@@ -79,7 +118,9 @@ void RichTextLabel::WriteAllVertexPositions() {
 void RichTextLabel::SetMeshPositions(int subMesh, const std::vector<Vector3D>& positions) {
   if (subMesh < 0 || subMesh >= geometry_.subMeshCount()) return;
   std::vector<Vector3D>& mesh = geometry_.subMeshes[static_cast<std::size_t>(subMesh)].mesh.positions;
-  std::copy_n(positions.begin(), std::min(positions.size(), mesh.size()), mesh.begin());
+  const std::size_t count = std::min(positions.size(), mesh.size());
+  if (!AcceptPositions(std::span(positions).first(count))) return;
+  std::copy_n(positions.begin(), count, mesh.begin());
 }
 
 void RichTextLabel::UpdateGeometry(int subMesh) {
@@ -119,8 +160,9 @@ void RichTextLabel::SetFont(std::shared_ptr<Font> font) {
   MarkLayoutDirty();
 }
 
-void RichTextLabel::SetFontMaterial(std::string material) {
-  if (Change(fontMaterial_, material)) MarkLayoutDirty();
+void RichTextLabel::SetFontMaterial(std::shared_ptr<Material> material) {
+  // The renderer reads the material at each draw; the layout does not depend on it.
+  fontMaterial_ = std::move(material);
 }
 void RichTextLabel::SetFontSize(float size) {
   if (Change(fontSize_, size)) MarkLayoutDirty();

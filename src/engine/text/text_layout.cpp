@@ -1,6 +1,8 @@
 #include "engine/text/text_layout.h"
 
 #include <hb.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,8 +53,15 @@ bool IsMark(char32_t c) {
          category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
-float Finite(float value, float otherwise = 0.0f) {
-  return std::isfinite(value) ? value : otherwise;
+// Settings far past any screen are held to these, so that no sum or product of them overflows into an
+// infinity: a label always lays out finite positions, whatever its settings say.
+constexpr float kMaxLength = 1e8f;    // rectangle corners, margins and outline widths, in pixels
+constexpr float kMaxSpacing = 1e5f;   // spacings, in hundredths of an em
+constexpr float kMaxFontSize = 1e6f;  // pixels to the em
+
+// The value held into -limit..limit; 0 for a value that is not finite.
+float Bounded(float value, float limit) {
+  return std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;
 }
 
 RgbaColour32 Multiply(const RgbaColour& a, const RgbaColour& b) {
@@ -70,10 +79,70 @@ void ClearSubMesh(TextSubMesh& sub) {
 
 }  // namespace
 
-TextLayout::TextLayout(FontLibrary* fallbacks) : fallbacks_(fallbacks), buffer_(hb_buffer_create()) {}
+TextLayout::TextLayout(FontLibrary* fallbacks)
+    : fallbacks_(fallbacks), buffer_(hb_buffer_create()), bidi_(ubidi_open()), lineBidi_(ubidi_open()) {}
 
 TextLayout::~TextLayout() {
   hb_buffer_destroy(buffer_);
+  if (lineBidi_ != nullptr) ubidi_close(lineBidi_);
+  if (bidi_ != nullptr) ubidi_close(bidi_);
+}
+
+void TextLayout::ResolveLevels() {
+  const std::size_t n = codepoints_.size();
+  for (Shaped& s : shaped_) s.level = 0;
+  bidiValid_ = false;
+  utf16_.clear();
+  unitStart_.clear();
+  unitOwner_.clear();
+  if (bidi_ == nullptr || lineBidi_ == nullptr || n == 0) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char32_t c = codepoints_[i];
+    unitStart_.push_back(static_cast<std::int32_t>(utf16_.size()));
+    if (c >= 0x10000) {
+      utf16_.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      utf16_.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      unitOwner_.push_back(static_cast<std::int32_t>(i));
+    } else {
+      utf16_.push_back(static_cast<char16_t>(c));
+    }
+    unitOwner_.push_back(static_cast<std::int32_t>(i));
+  }
+  unitStart_.push_back(static_cast<std::int32_t>(utf16_.size()));
+  if (utf16_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return;
+  UErrorCode status = U_ZERO_ERROR;
+  // Each paragraph takes its direction from its first strong character, left to right without one.
+  ubidi_setPara(bidi_, reinterpret_cast<const UChar*>(utf16_.data()),
+                static_cast<std::int32_t>(utf16_.size()), UBIDI_DEFAULT_LTR, nullptr, &status);
+  if (U_FAILURE(status)) return;
+  const UBiDiLevel* levels = ubidi_getLevels(bidi_, &status);
+  if (U_FAILURE(status) || levels == nullptr) return;
+  for (std::size_t i = 0; i < n; ++i) shaped_[i].level = levels[unitStart_[i]];
+  bidiValid_ = true;
+}
+
+void TextLayout::OrderLine(const Line& line) {
+  visualOrder_.clear();
+  const auto logical = [&] {
+    for (std::int32_t i = line.first; i <= line.last; ++i) visualOrder_.push_back(i);
+  };
+  if (!bidiValid_) return logical();
+  const std::int32_t start = unitStart_[static_cast<std::size_t>(line.first)];
+  const std::int32_t limit = unitStart_[static_cast<std::size_t>(line.last) + 1];
+  UErrorCode status = U_ZERO_ERROR;
+  // The line's own pass puts the spaces at a wrap at the paragraph's end side, as the algorithm says.
+  ubidi_setLine(bidi_, start, limit, lineBidi_, &status);
+  if (U_FAILURE(status)) return logical();
+  visualMap_.resize(static_cast<std::size_t>(limit - start));
+  ubidi_getVisualMap(lineBidi_, visualMap_.data(), &status);
+  if (U_FAILURE(status)) return logical();
+  for (const std::int32_t unit : visualMap_) {
+    if (unit < 0) continue;
+    const std::int32_t character = unitOwner_[static_cast<std::size_t>(start + unit)];
+    // Both halves of a surrogate pair name the same character.
+    if (visualOrder_.empty() || visualOrder_.back() != character) visualOrder_.push_back(character);
+  }
+  if (visualOrder_.size() != static_cast<std::size_t>(line.last - line.first + 1)) logical();
 }
 
 std::uint16_t TextLayout::SlotFor(std::size_t index, FontStyle style) {
@@ -84,6 +153,12 @@ std::uint16_t TextLayout::SlotFor(std::size_t index, FontStyle style) {
       slots_[shaped_[index - 1].slot].face->HasCharacter(c)) {
     return shaped_[index - 1].slot;
   }
+  if (fallbacks_ != nullptr && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION) &&
+      !primary.colourBitmaps()) {
+    if (Font* emoji = fallbacks_->EmojiFont(); emoji != nullptr && emoji->regularFace().HasCharacter(c)) {
+      return SlotOf(emoji, emoji->Select(FontStyle::Normal));
+    }
+  }
   if (fallbacks_ == nullptr || primary.HasCharacter(c) || IsDefaultIgnorable(c)) return 0;
   Font* fallback = fallbacks_->FallbackFor(c, primary);
   if (fallback == nullptr) return 0;
@@ -92,11 +167,15 @@ std::uint16_t TextLayout::SlotFor(std::size_t index, FontStyle style) {
     selection = {&fallback->regularFace(), HasStyle(style, FontStyle::Bold),
                  HasStyle(style, FontStyle::Italic)};
   }
+  return SlotOf(fallback, selection);
+}
+
+std::uint16_t TextLayout::SlotOf(Font* font, const Font::Selection& selection) {
   for (std::size_t s = 1; s < slots_.size(); ++s) {
     if (slots_[s].face == selection.face) return static_cast<std::uint16_t>(s);
   }
   if (slots_.size() >= std::numeric_limits<std::uint16_t>::max()) return 0;
-  slots_.push_back({fallback, selection.face, selection.syntheticBold, selection.syntheticItalic});
+  slots_.push_back({font, selection.face, selection.syntheticBold, selection.syntheticItalic});
   return static_cast<std::uint16_t>(slots_.size() - 1);
 }
 
@@ -113,8 +192,9 @@ void TextLayout::ShapeNominal(std::size_t start, std::size_t end) {
 
 void TextLayout::ShapeRun(std::size_t start, std::size_t end) {
   FontFace& face = *slots_[shaped_[start].slot].face;
+  const bool rightToLeft = (shaped_[start].level & 1) != 0;
   hb_buffer_clear_contents(buffer_);
-  hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+  hb_buffer_set_direction(buffer_, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
   // A few characters either side go in as context; clusters come back as indices from `from`.
   const std::size_t from = start > kContext ? start - kContext : 0;
@@ -124,6 +204,8 @@ void TextLayout::ShapeRun(std::size_t start, std::size_t end) {
                            static_cast<int>(end - start));
   hb_buffer_guess_segment_properties(buffer_);
   hb_shape(face.shaper(), buffer_, kFeatures, static_cast<unsigned>(std::size(kFeatures)));
+  // Right-to-left glyphs come out in display order; in text order they pair with the characters.
+  if (rightToLeft) hb_buffer_reverse(buffer_);
 
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
@@ -146,6 +228,18 @@ void TextLayout::ShapeRun(std::size_t start, std::size_t end) {
         s.advance = positions[g + k].x_advance;
         s.xOffset = positions[g + k].x_offset;
         s.yOffset = positions[g + k].y_offset;
+      }
+    } else if (rightToLeft && next - g == 1) {
+      // A required ligature: the first character draws it, the rest have no glyph of their own.
+      Shaped& s = shaped_[cluster];
+      s.glyph = infos[g].codepoint;
+      s.advance = positions[g].x_advance;
+      s.xOffset = positions[g].x_offset;
+      s.yOffset = positions[g].y_offset;
+      for (std::size_t k = cluster + 1; k < clusterEnd; ++k) {
+        shaped_[k].kind = Kind::Merged;
+        shaped_[k].glyph = 0;
+        shaped_[k].advance = 0;
       }
     } else {
       ShapeNominal(cluster, clusterEnd);
@@ -178,7 +272,9 @@ void TextLayout::Shape(Font& font, FontStyle style) {
       s.slot = SlotFor(i, style);
     }
   }
-  // Runs of shapeable characters with one face, never across a line break, tab or control character.
+  ResolveLevels();
+  // Runs of shapeable characters with one face and direction, never across a line break, tab or control
+  // character.
   std::size_t i = 0;
   while (i < n) {
     if (shaped_[i].kind != Kind::Glyph && shaped_[i].kind != Kind::Space) {
@@ -187,7 +283,7 @@ void TextLayout::Shape(Font& font, FontStyle style) {
     }
     std::size_t end = i + 1;
     while (end < n && (shaped_[end].kind == Kind::Glyph || shaped_[end].kind == Kind::Space) &&
-           shaped_[end].slot == shaped_[i].slot) {
+           shaped_[end].slot == shaped_[i].slot && shaped_[end].level == shaped_[i].level) {
       ++end;
     }
     ShapeRun(i, end);
@@ -199,8 +295,8 @@ void TextLayout::Place(const TextLayoutInput& input, float size) {
   const std::size_t n = codepoints_.size();
   placed_.resize(n);
   const float em = size;
-  const float characterSpacing = Finite(input.characterSpacing) * em * 0.01f;
-  const float wordSpacing = Finite(input.wordSpacing) * em * 0.01f;
+  const float characterSpacing = Bounded(input.characterSpacing, kMaxSpacing) * em * 0.01f;
+  const float wordSpacing = Bounded(input.wordSpacing, kMaxSpacing) * em * 0.01f;
   const float bold = em * kBoldStrength;
   FontFace& primary = *slots_[0].face;
   const float primaryScale = size / static_cast<float>(primary.unitsPerEm());
@@ -214,6 +310,7 @@ void TextLayout::Place(const TextLayoutInput& input, float size) {
     switch (s.kind) {
       case Kind::LineBreak:
       case Kind::Control:
+      case Kind::Merged:
         break;
       case Kind::Tab:
         p.advance = tab + characterSpacing;
@@ -325,14 +422,14 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
     shapedValid_ = true;
   }
 
-  const float size = std::isfinite(input.size) && input.size > 0.0f ? input.size : 0.0f;
+  const float size = input.size > 0.0f ? Bounded(input.size, kMaxFontSize) : 0.0f;
   Place(input, size);
 
-  const Rectangle2D rect{Finite(input.rect.x), Finite(input.rect.y), Finite(input.rect.width),
-                         Finite(input.rect.height)};
-  const float areaLeft = rect.x + Finite(input.margins.x);
-  const float areaRight = rect.xMax() - Finite(input.margins.z);
-  const float areaTop = rect.yMax() - Finite(input.margins.y);
+  const Rectangle2D rect{Bounded(input.rect.x, kMaxLength), Bounded(input.rect.y, kMaxLength),
+                         Bounded(input.rect.width, kMaxLength), Bounded(input.rect.height, kMaxLength)};
+  const float areaLeft = rect.x + Bounded(input.margins.x, kMaxLength);
+  const float areaRight = rect.xMax() - Bounded(input.margins.z, kMaxLength);
+  const float areaTop = rect.yMax() - Bounded(input.margins.y, kMaxLength);
   const float maxWidth = areaRight - areaLeft;
   BreakLines(maxWidth, input.wordWrap);
 
@@ -346,7 +443,7 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
                                 slots_[k].syntheticBold,
                                 slots_[k].syntheticItalic,
                                 input.outlineColour,
-                                Finite(input.outlineWidth)};
+                                Bounded(input.outlineWidth, kMaxLength)};
   }
 
   const std::array<RgbaColour32, 4> colours = {
@@ -354,8 +451,8 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
       Multiply(input.colour, input.cornerColours[2]), Multiply(input.colour, input.cornerColours[3])};
   const FontFace& primary = *slots_[0].face;
   const float primaryScale = size / static_cast<float>(primary.unitsPerEm());
-  const float lineHeight =
-      static_cast<float>(primary.lineHeight()) * primaryScale + Finite(input.lineSpacing) * size * 0.01f;
+  const float lineHeight = static_cast<float>(primary.lineHeight()) * primaryScale +
+                           Bounded(input.lineSpacing, kMaxSpacing) * size * 0.01f;
   float baseline = areaTop - static_cast<float>(primary.ascender()) * primaryScale;
 
   const std::size_t n = codepoints_.size();
@@ -398,7 +495,16 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
       }
     }
     const float lineLeft = areaLeft + offset;
+    // Pens go left to right in display order; records and quads stay in text order.
+    OrderLine(line);
+    pens_.resize(last - first + 1);
     float pen = lineLeft;
+    for (const std::int32_t shown : visualOrder_) {
+      const auto i = static_cast<std::size_t>(shown);
+      pens_[i - first] = pen;
+      pen += placed_[i].advance;
+      if (stretch > 0.0f && shaped_[i].kind == Kind::Space && i < end) pen += stretch;
+    }
     for (std::size_t i = first; i <= last; ++i) {
       const Placed& p = placed_[i];
       const Shaped& s = shaped_[i];
@@ -408,6 +514,7 @@ bool TextLayout::Run(const TextLayoutInput& input, TextGeometry& out) {
       record.subMeshIndex = s.slot;
       record.lineIndex = static_cast<std::int32_t>(li);
       record.baseline = baseline;
+      pen = pens_[i - first];
       record.penBefore = pen;
       if (p.visible) {
         TextSubMesh& sub = out.subMeshes[s.slot];

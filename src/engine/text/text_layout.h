@@ -12,6 +12,7 @@
 #include "shared/vector.h"
 
 struct hb_buffer_t;
+struct UBiDi;
 
 namespace quillora {
 
@@ -49,14 +50,18 @@ constexpr Rectangle2D LayoutRectangle(float width, float height, Vector2D pivot)
 // regeneration: the work is linear in the text length and, for a text, font and style shaped before,
 // reuses that shaping and the output's storage, so a warm re-run allocates nothing.
 //
-// Geometry: one glyph, and one record, per code point. HarfBuzz shapes each run of characters that
-// share a face (kerning and mark positioning on, ligatures off); where it still merges or splits
-// characters (a base and a combining mark composed into one glyph, say) those characters take their
-// own glyphs and advances from the font's character map, unshaped. A combining mark is a character of
-// its own: zero advance, its quad over its base, and it stays in its base's face when that face has it.
-// Lines run left to right; right-to-left scripts are not reordered. Line height, ascender and baseline
-// come from the primary font. A tab advances four spaces. Synthesised bold widens each box and advance
-// by size/24; synthesised italic shears each quad by 0.2126 (x += 0.2126 y above the baseline).
+// Geometry: one record per code point, in text order, and one glyph per visible record. HarfBuzz shapes
+// each run of characters that share a face and a direction (kerning, mark positioning and the joining
+// forms of connected scripts on; optional ligatures off). Where it still merges characters of a
+// right-to-left run into one glyph (a required ligature such as lam-alef) the first character takes the
+// glyph and the others stay invisible with no advance; any other merge or split takes each character's
+// own glyph and advance from the font's character map, unshaped. A combining mark is a character of its
+// own: zero advance, its quad over its base, and it stays in its base's face when that face has it.
+// Each line is reordered for display by the Unicode bidirectional algorithm (ICU), each paragraph's
+// direction taken from its first strong character: right-to-left runs run right to left, and the pen
+// positions of the records are where the characters are shown. Line height, ascender and baseline come
+// from the primary font. A tab advances four spaces. Synthesised bold widens each box and advance by
+// size/24; synthesised italic shears each quad by 0.2126 (x += 0.2126 y above the baseline).
 class TextLayout {
  public:
   // `fallbacks` supplies fonts for characters the primary font lacks; null draws them as its missing
@@ -71,7 +76,8 @@ class TextLayout {
   bool Run(const TextLayoutInput& input, TextGeometry& out);
 
  private:
-  enum class Kind : std::uint8_t { Glyph, Space, Tab, LineBreak, Control };
+  // Merged: a character whose glyph the one before it in its cluster draws.
+  enum class Kind : std::uint8_t { Glyph, Space, Tab, LineBreak, Control, Merged };
   // Shaping result of one character, in font units of its slot's face.
   struct Shaped {
     std::uint32_t glyph = 0;
@@ -80,6 +86,7 @@ class TextLayout {
     std::int32_t yOffset = 0;
     std::uint16_t slot = 0;
     Kind kind = Kind::Glyph;
+    std::uint8_t level = 0;  // bidirectional embedding level: odd is right to left
   };
   // A face characters are drawn with; slot k is sub-mesh k.
   struct Slot {
@@ -104,7 +111,10 @@ class TextLayout {
   };
 
   void Shape(Font& font, FontStyle style);
+  void ResolveLevels();
+  void OrderLine(const Line& line);
   std::uint16_t SlotFor(std::size_t index, FontStyle style);
+  std::uint16_t SlotOf(Font* font, const Font::Selection& selection);
   void ShapeRun(std::size_t start, std::size_t end);
   void ShapeNominal(std::size_t start, std::size_t end);
   void Place(const TextLayoutInput& input, float size);
@@ -124,6 +134,15 @@ class TextLayout {
   std::vector<Slot> slots_;
   std::vector<Placed> placed_;
   std::vector<Line> lines_;
+  UBiDi* bidi_ = nullptr;      // the text's paragraphs
+  UBiDi* lineBidi_ = nullptr;  // one line of them
+  bool bidiValid_ = false;
+  std::vector<char16_t> utf16_;
+  std::vector<std::int32_t> unitStart_;  // first UTF-16 unit of each character, and the end
+  std::vector<std::int32_t> unitOwner_;  // character of each UTF-16 unit
+  std::vector<std::int32_t> visualMap_;
+  std::vector<std::int32_t> visualOrder_;  // logical index of each character of a line, left to right
+  std::vector<float> pens_;                // pen before each character of a line
   std::vector<TextSubMesh> spare_;
 };
 

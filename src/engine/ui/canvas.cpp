@@ -60,7 +60,7 @@ void Canvas::SetPixelPerfect(bool pixelPerfect) {
 void Canvas::CoverScreen(Vector2D screenPixels) {
   if (!attached()) return;
   SceneObject& object = sceneObject();
-  RectLayout* layout = object.FindComponent<RectLayout>();
+  RectLayout* layout = object.FindLiveComponent<RectLayout>();
   if (layout == nullptr) layout = &object.AddComponent<RectLayout>();
   object.transform().localPosition = {};
   layout->SetPivot({0.0f, 0.0f});
@@ -69,7 +69,7 @@ void Canvas::CoverScreen(Vector2D screenPixels) {
 
 Canvas* Canvas::Of(const SceneObject& object) {
   for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
-    Canvas* c = o->FindComponent<Canvas>();
+    Canvas* c = o->FindLiveComponent<Canvas>();
     if (c != nullptr && c->enabled()) return c;
   }
   return nullptr;

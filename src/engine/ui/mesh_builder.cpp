@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <numeric>
+#include <ranges>
 
 #include "platform/mesh.h"
 
@@ -38,15 +40,28 @@ bool MeshBuilder::AddTriangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t 
   return true;
 }
 
-void MeshBuilder::CopyTriangleStreamTo(std::vector<MeshVertex>& stream) const {
-  // resize() is free when the caller's vector already has this size, which is the warm per-frame case;
-  // every entry is then overwritten.
-  stream.resize(indices_.size());
-  const MeshVertex* source = vertices_.data();
-  MeshVertex* out = stream.data();
-  for (std::uint32_t index : indices_) {
-    *out++ = source[index];
+bool MeshBuilder::IsTriangleStream() const {
+  if (indices_.size() != vertices_.size()) return false;
+  for (std::size_t i = 0; i < indices_.size(); ++i) {
+    if (indices_[i] != i) return false;
   }
+  return true;
+}
+
+void MeshBuilder::CopyTriangleStreamTo(std::vector<MeshVertex>& stream) const {
+  // assign() from a sized range copies each vertex straight into place: no default vertex is built
+  // first only to be overwritten, which would double the writes into an emptied (pooled) list.
+  const MeshVertex* source = vertices_.data();
+  const auto gathered = indices_ | std::views::transform([source](std::uint32_t index) -> const MeshVertex& {
+                          return source[index];
+                        });
+  stream.assign(gathered.begin(), gathered.end());
+}
+
+void MeshBuilder::TakeTriangleStream(std::vector<MeshVertex>& stream) {
+  vertices_.swap(stream);
+  stream.clear();
+  SetStreamIndices();
 }
 
 void MeshBuilder::ReplaceWithTriangleStream(std::span<const MeshVertex> stream) {
@@ -59,11 +74,13 @@ void MeshBuilder::ReplaceWithTriangleStream(std::span<const MeshVertex> stream) 
     return;
   }
   vertices_.assign(stream.begin(), stream.end());
-  const std::size_t indexCount = stream.size() / 3 * 3;
+  SetStreamIndices();
+}
+
+void MeshBuilder::SetStreamIndices() {
+  const std::size_t indexCount = vertices_.size() / 3 * 3;
   indices_.resize(indexCount);
-  for (std::size_t i = 0; i < indexCount; ++i) {
-    indices_[i] = static_cast<std::uint32_t>(i);
-  }
+  std::iota(indices_.begin(), indices_.end(), std::uint32_t{0});
 }
 
 void MeshBuilder::FillFrom(const Mesh& mesh) {

@@ -75,6 +75,9 @@ void PointerEventSystem::Dispatch(Screen& screen, PointerInput& pointer) {
       case PointerInput::Step::Release:
         Release(screen, pointer);
         break;
+      case PointerInput::Step::Scroll:
+        Scroll(screen, pointer, s.position);
+        break;
     }
   }
   pointer.applying_.clear();
@@ -84,7 +87,7 @@ void PointerEventSystem::Dispatch(Screen& screen, PointerInput& pointer) {
 }
 
 PointerEventData PointerEventSystem::EventData(const PointerInput& pointer) const {
-  return {pointer.position_, delta_, pointer.pressPosition_, pointer.pressed_, dragging_};
+  return {pointer.position_, delta_, pointer.pressPosition_, pointer.pressed_, dragging_, {}};
 }
 
 void PointerEventSystem::Move(Screen& screen, PointerInput& pointer, Vector2D position) {
@@ -118,6 +121,12 @@ void PointerEventSystem::Press(Screen& screen, PointerInput& pointer) {
   dragging_ = false;
   clickTarget_ = Nearest<PointerClickReceiver>(hovered(), scratch_);
   dragTarget_ = Nearest<PointerDragReceiver>(hovered(), scratch_);
+  downTarget_ = Nearest<PointerDownReceiver>(hovered(), scratch_);
+  if (pressObserver_ != nullptr) pressObserver_->OnAnyPointerPress(hovered());
+  if (SceneObject* target = downTarget_.get()) {
+    const PointerEventData event = EventData(pointer);
+    Deliver<PointerDownReceiver>(*target, scratch_, [&](PointerDownReceiver& r) { r.OnPointerDown(event); });
+  }
 }
 
 void PointerEventSystem::Release(Screen& screen, PointerInput& pointer) {
@@ -126,6 +135,10 @@ void PointerEventSystem::Release(Screen& screen, PointerInput& pointer) {
   UpdateHover(screen, pointer);
   pointer.pressed_ = false;
   const PointerEventData event = EventData(pointer);
+  if (SceneObject* target = downTarget_.get()) {
+    downTarget_.reset();
+    Deliver<PointerUpReceiver>(*target, scratch_, [&](PointerUpReceiver& r) { r.OnPointerUp(event); });
+  }
   if (SceneObject* pressedOn = clickTarget_.get();
       pressedOn != nullptr && Nearest<PointerClickReceiver>(hovered(), scratch_) == pressedOn) {
     Deliver<PointerClickReceiver>(*pressedOn, scratch_,
@@ -138,6 +151,18 @@ void PointerEventSystem::Release(Screen& screen, PointerInput& pointer) {
   dragging_ = false;
   clickTarget_.reset();
   dragTarget_.reset();
+}
+
+void PointerEventSystem::Scroll(Screen& screen, PointerInput& pointer, Vector2D delta) {
+  if (!pointer.present_) return;  // nothing is under a pointer that never came
+  delta_ = {};
+  UpdateHover(screen, pointer);
+  if (SceneObject* target = Nearest<PointerScrollReceiver>(hovered(), scratch_)) {
+    PointerEventData event = EventData(pointer);
+    event.scrollDelta = delta;
+    Deliver<PointerScrollReceiver>(*target, scratch_,
+                                   [&](PointerScrollReceiver& r) { r.OnPointerScroll(event); });
+  }
 }
 
 void PointerEventSystem::UpdateHover(Screen& screen, PointerInput& pointer) {
@@ -176,7 +201,7 @@ void PointerEventSystem::Visit(SceneObject& object, Vector2D point, SceneObject*
 }
 
 bool PointerEventSystem::IsHit(SceneObject& object, Vector2D point) {
-  const UiGraphic* graphic = object.FindComponent<UiGraphic>();
+  const UiGraphic* graphic = object.FindLiveComponent<UiGraphic>();
   if (graphic == nullptr || !graphic->receivesPointer() || !IsOn(*graphic)) return false;
   const RectLayout* layout = graphic->rectLayout();
   if (layout == nullptr) return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/ui_graphic.h"
 
@@ -11,7 +12,7 @@ namespace {
 Rectangle2D ParentRect(const SceneObject& object) {
   const SceneObject* parent = object.parent();
   if (parent == nullptr) return {};
-  const RectLayout* layout = parent->FindComponent<RectLayout>();
+  const RectLayout* layout = parent->FindLiveComponent<RectLayout>();
   return layout != nullptr ? layout->rect() : Rectangle2D{};
 }
 
@@ -67,9 +68,10 @@ void RectLayout::Place() {
     p.x = parent.x + parent.width * ax + anchoredPosition_.x;
     p.y = parent.y + parent.height * ay + anchoredPosition_.y;
   }
-  if (UiGraphic* graphic = object.FindComponent<UiGraphic>()) graphic->SetVerticesDirty();
+  if (UiGraphic* graphic = object.FindLiveComponent<UiGraphic>()) graphic->SetVerticesDirty();
+  if (RichTextLabel* label = object.FindLiveComponent<RichTextLabel>()) label->OnRectChanged();
   for (std::size_t i = 0; i < object.childCount(); ++i) {
-    if (RectLayout* child = object.child(i).FindComponent<RectLayout>()) child->Place();
+    if (RectLayout* child = object.child(i).FindLiveComponent<RectLayout>()) child->Place();
   }
 }
 
@@ -87,14 +89,18 @@ bool RectLayout::ScreenPointToLocal(Vector2D screenPoint, Vector2D& local) const
   Vector3D q;
   if (!sceneObject().InverseTransformPoint({screenPoint.x, screenPoint.y, 1.0f}, q)) return false;
   const Vector3D dir = q - p;
+  Vector2D reached;
   if (std::fabs(dir.z) < 1e-12f) {
     if (std::fabs(p.z) > 1e-6f) return false;  // edge-on and off the plane
-    local = {p.x, p.y};
-    return true;
+    reached = {p.x, p.y};
+  } else {
+    const float t = -p.z / dir.z;
+    reached = {p.x + dir.x * t, p.y + dir.y * t};
   }
-  const float t = -p.z / dir.z;
-  local = {p.x + dir.x * t, p.y + dir.y * t};
-  return std::isfinite(local.x) && std::isfinite(local.y);
+  // A point out of float range is no conversion: the caller's point stays as it was.
+  if (!std::isfinite(reached.x) || !std::isfinite(reached.y)) return false;
+  local = reached;
+  return true;
 }
 
 }  // namespace quillora

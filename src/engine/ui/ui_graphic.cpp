@@ -55,7 +55,7 @@ std::shared_ptr<ImageTexture> UiGraphic::whiteTexture() const {
 }
 
 RectLayout* UiGraphic::rectLayout() const {
-  if (!rectLayout_ && attached()) rectLayout_ = sceneObject().FindComponent<RectLayout>();
+  if (!rectLayout_ && attached()) rectLayout_ = sceneObject().FindLiveComponent<RectLayout>();
   return rectLayout_.get();
 }
 

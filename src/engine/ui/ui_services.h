@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ui/keyboard_input.h"
+#include "engine/ui/pointer_press_observer.h"
 #include "platform/engine_object.h"
 #include "platform/image_texture.h"
 #include "platform/pointer_input.h"
@@ -23,10 +25,14 @@ class PointerEventSystem {
   // The object whose graphic is under the pointer, as of the last dispatch; null when none is.
   SceneObject* hovered() const { return hoverChain_.empty() ? nullptr : hoverChain_.front().get(); }
 
+  // At most one observer; null removes it. It must outlive the event system or be removed first.
+  void SetPressObserver(PointerPressObserver* observer) { pressObserver_ = observer; }
+
  private:
   void Move(Screen& screen, PointerInput& pointer, Vector2D position);
   void Press(Screen& screen, PointerInput& pointer);
   void Release(Screen& screen, PointerInput& pointer);
+  void Scroll(Screen& screen, PointerInput& pointer, Vector2D delta);
   void UpdateHover(Screen& screen, PointerInput& pointer);
   SceneObject* HitTest(Screen& screen, Vector2D point);
   void Visit(SceneObject& object, Vector2D point, SceneObject*& best);
@@ -37,17 +43,24 @@ class PointerEventSystem {
   std::vector<Ref<SceneObject>> newChain_;
   Ref<SceneObject> clickTarget_;
   Ref<SceneObject> dragTarget_;
+  Ref<SceneObject> downTarget_;
+  PointerPressObserver* pressObserver_ = nullptr;
   bool dragging_ = false;
   Vector2D delta_;
   std::vector<PointerHitFilter*> filters_;
   std::vector<ScriptComponent*> scratch_;
 };
 
-// The engine's share of the UI toolkit beyond the rebuild queue: the pointer, its event system and the white
-// texture plain graphics draw with.
+// The engine's share of the UI toolkit beyond the rebuild queue: the pointer, its event system, the
+// keyboard and the white texture plain graphics draw with.
 class UiServices {
  public:
+  UiServices() { events_.SetPressObserver(&keyboard_); }
+  UiServices(const UiServices&) = delete;
+  UiServices& operator=(const UiServices&) = delete;
+
   PointerInput& pointer() { return pointer_; }
+  KeyboardInput& keyboard() { return keyboard_; }
   PointerEventSystem& pointerEvents() { return events_; }
 
   // Made on first use.
@@ -55,10 +68,13 @@ class UiServices {
 
   // Start of the frame: delivers the pointer input queued since the last frame.
   void DispatchPointer(Screen& screen) { events_.Dispatch(screen, pointer_); }
+  // Then the keyboard input queued since the last frame.
+  void DispatchKeyboard() { keyboard_.Dispatch(); }
 
  private:
   PointerInput pointer_;
   PointerEventSystem events_;
+  KeyboardInput keyboard_;
   std::shared_ptr<ImageTexture> white_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "../text/shipped_fonts.h"
 #include "engine/text/font.h"
+#include "platform/image_texture.h"
 
 namespace quillora {
 namespace {
@@ -63,9 +64,10 @@ class GlyphRasterTest : public testing::ShippedFontTest, public ::testing::WithP
   GlyphCache cache_;
 };
 
-// The ink of the raster fills the glyph box that the layout gives the quad: a glyph drawn at the wrong
-// place, size or upside down shows here as a box that does not match.
-TEST_P(GlyphRasterTest, InkFillsTheGlyphBox) {
+// Where the field lies inside the outline (at or above its edge value) fills the glyph box that the layout
+// gives the quad: a glyph drawn at the wrong place, size or upside down shows here as a box that does not
+// match.
+TEST_P(GlyphRasterTest, InsideOfTheFieldFillsTheGlyphBox) {
   ASSERT_NE(single_, nullptr);
   const GlyphCase& c = GetParam();
   const Font::Selection selection = single_->Select(c.style);
@@ -75,21 +77,26 @@ TEST_P(GlyphRasterTest, InkFillsTheGlyphBox) {
   constexpr float kEm = 64.0f;
   const GlyphRaster* raster = cache_.Find(*single_, face, glyph, kEm, selection.syntheticBold);
   ASSERT_NE(raster, nullptr);
-  const CoverageBitmap& bitmap = raster->bitmap;
+  ASSERT_EQ(raster->colour, nullptr);
+  const CoverageBitmap& field = raster->field;
+  EXPECT_EQ(raster->texelsPerEm, kEm);
 
   const GlyphMetrics& m = face.Metrics(glyph);
   const float scale = kEm / static_cast<float>(face.unitsPerEm());
   const float grow = selection.syntheticBold ? kEm / 24.0f : 0.0f;
   const float boxWidth = static_cast<float>(m.width) * scale + grow;
   const float boxHeight = static_cast<float>(m.height) * scale + grow;
-  EXPECT_NEAR((raster->boxMax.x - raster->boxMin.x) * static_cast<float>(bitmap.width), boxWidth, 0.01f);
-  EXPECT_NEAR((raster->boxMax.y - raster->boxMin.y) * static_cast<float>(bitmap.height), boxHeight, 0.01f);
-  EXPECT_GE(raster->boxMin.x * static_cast<float>(bitmap.width), GlyphCache::kMargin - 0.01f);
-  EXPECT_GE(raster->boxMin.y * static_cast<float>(bitmap.height), GlyphCache::kMargin - 0.01f);
+  EXPECT_NEAR((raster->boxMax.x - raster->boxMin.x) * static_cast<float>(field.width), boxWidth, 0.01f);
+  EXPECT_NEAR((raster->boxMax.y - raster->boxMin.y) * static_cast<float>(field.height), boxHeight, 0.01f);
+  // The field reaches past the box on every side, for the edge and what is drawn around it.
+  EXPECT_GE(raster->boxMin.x * static_cast<float>(field.width), 2.0f);
+  EXPECT_GE(raster->boxMin.y * static_cast<float>(field.height), 2.0f);
+  EXPECT_LE(raster->boxMax.x * static_cast<float>(field.width), static_cast<float>(field.width) - 2.0f);
+  EXPECT_LE(raster->boxMax.y * static_cast<float>(field.height), static_cast<float>(field.height) - 2.0f);
 
-  const Ink ink = InkOf(bitmap);
-  const float left = raster->boxMin.x * static_cast<float>(bitmap.width);
-  const float bottom = raster->boxMin.y * static_cast<float>(bitmap.height);
+  const Ink ink = InkOf(field, GlyphRaster::kEdge);
+  const float left = raster->boxMin.x * static_cast<float>(field.width);
+  const float bottom = raster->boxMin.y * static_cast<float>(field.height);
   EXPECT_NEAR(static_cast<float>(ink.left), left, 1.0f);
   EXPECT_NEAR(static_cast<float>(ink.right), left + boxWidth, 1.0f);
   EXPECT_NEAR(static_cast<float>(ink.bottom), bottom, 1.0f);
@@ -110,33 +117,52 @@ class GlyphCacheTest : public testing::ShippedFontTest {
   GlyphCache cache_;
 };
 
-// "L" is ink along its left and bottom edges only: row 0 of the raster must be the glyph's bottom.
-TEST_F(GlyphCacheTest, BottomRowComesFirst) {
+// "L" is ink along its left and bottom edges only: row 0 of the field must be the glyph's bottom, and the
+// distance must grow towards the inside.
+TEST_F(GlyphCacheTest, BottomRowComesFirstAndTheInsideIsPositive) {
   const GlyphRaster* raster = cache_.Find(*sans_, face(), Glyph('L'), 48.0f, false);
   ASSERT_NE(raster, nullptr);
-  const CoverageBitmap& b = raster->bitmap;
-  const int bottomRow = GlyphCache::kMargin + 1;
-  const int topRow = b.height - GlyphCache::kMargin - 2;
-  const int rightColumn = b.width - GlyphCache::kMargin - 2;
-  EXPECT_EQ(b.At(rightColumn, bottomRow), 255) << "the foot of the L";
-  EXPECT_EQ(b.At(rightColumn, topRow), 0) << "nothing at its top right";
+  const CoverageBitmap& f = raster->field;
+  const int left = static_cast<int>(raster->boxMin.x * static_cast<float>(f.width));
+  const int right = static_cast<int>(raster->boxMax.x * static_cast<float>(f.width));
+  const int bottom = static_cast<int>(raster->boxMin.y * static_cast<float>(f.height));
+  const int top = static_cast<int>(raster->boxMax.y * static_cast<float>(f.height));
+  EXPECT_GT(f.At(right - 2, bottom + 2), GlyphRaster::kEdge) << "the foot of the L";
+  EXPECT_LT(f.At(right - 2, top - 2), GlyphRaster::kEdge) << "nothing at its top right";
+  EXPECT_LT(f.At(right + 1, bottom + 2), f.At(right - 1, bottom + 2)) << "falls off outside";
+  EXPECT_EQ(f.At(0, 0), 0) << "a corner of the field is as far outside as it reaches";
+  EXPECT_NEAR(raster->DistanceOf(f.At(left + 2, top - 2)), 0.0f, raster->spread) << "inside the stem";
 }
 
-TEST_F(GlyphCacheTest, RendersEachKeyOnceAndTellsSizesApart) {
+TEST_F(GlyphCacheTest, RendersEachKeyOnceAndTellsFieldsApart) {
   const GlyphRaster* first = cache_.Find(*sans_, face(), Glyph('A'), 30.0f, false);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(cache_.Find(*sans_, face(), Glyph('A'), 30.0f, false), first);
-  EXPECT_EQ(cache_.Find(*sans_, face(), Glyph('A'), 30.1f, false), first) << "sizes go by quarter pixels";
+  EXPECT_EQ(cache_.Find(*sans_, face(), Glyph('A'), 31.5f, false), first) << "one field serves nearby sizes";
+  EXPECT_EQ(first->texelsPerEm, 32.0f);
   EXPECT_EQ(cache_.renderCount(), 1u);
 
   const GlyphRaster* larger = cache_.Find(*sans_, face(), Glyph('A'), 60.0f, false);
   const GlyphRaster* bold = cache_.Find(*sans_, face(), Glyph('A'), 30.0f, true);
+  const GlyphRaster* reaching = cache_.Find(*sans_, face(), Glyph('A'), 30.0f, false, 0.2f);
   ASSERT_NE(larger, nullptr);
   ASSERT_NE(bold, nullptr);
+  ASSERT_NE(reaching, nullptr);
   EXPECT_NE(larger, first);
   EXPECT_NE(bold, first);
-  EXPECT_GT(larger->bitmap.width, first->bitmap.width);
-  EXPECT_EQ(cache_.renderCount(), 3u);
+  EXPECT_NE(reaching, first);
+  EXPECT_GT(larger->field.width, first->field.width);
+  EXPECT_GT(reaching->spread, first->spread);
+  EXPECT_GE(reaching->spread, 0.2f * reaching->texelsPerEm) << "the field reaches as far as asked";
+  EXPECT_EQ(cache_.renderCount(), 4u);
+}
+
+TEST_F(GlyphCacheTest, AReachBeyondTheLargestSpreadRendersTheFieldSmaller) {
+  const GlyphRaster* raster = cache_.Find(*sans_, face(), Glyph('O'), 200.0f, false, 0.8f);
+  ASSERT_NE(raster, nullptr);
+  EXPECT_EQ(raster->spread, static_cast<float>(GlyphCache::kMaxSpread));
+  EXPECT_LT(raster->texelsPerEm, 64.0f);
+  EXPECT_GE(raster->spread, 0.8f * raster->texelsPerEm);
 }
 
 TEST_F(GlyphCacheTest, GlyphsWithoutInkAndUnusableSizesGiveNothing) {
@@ -151,24 +177,47 @@ TEST_F(GlyphCacheTest, GlyphsWithoutInkAndUnusableSizesGiveNothing) {
   EXPECT_EQ(cache_.renderCount(), rendered) << "an empty answer is kept too";
 }
 
-TEST_F(GlyphCacheTest, HugeSizesAreCappedAndTheBudgetIsKept) {
+TEST_F(GlyphCacheTest, HugeSizesAndReachesAreCappedAndTheBudgetIsKept) {
   const float infinity = std::numeric_limits<float>::infinity();
   for (const float size : {1e9f, infinity}) {
-    const GlyphRaster* raster = cache_.Find(*sans_, face(), Glyph('W'), size, true);
+    const GlyphRaster* raster = cache_.Find(*sans_, face(), Glyph('W'), size, true, infinity);
     ASSERT_NE(raster, nullptr) << size;
-    EXPECT_LE(raster->bitmap.width, GlyphCache::kMaxBoxSide + 2 * GlyphCache::kMargin + 1);
-    EXPECT_LE(raster->bitmap.height, GlyphCache::kMaxBoxSide + 2 * GlyphCache::kMargin + 1);
+    EXPECT_LE(raster->texelsPerEm, 64.0f);
+    EXPECT_LE(raster->field.width, 256);
+    EXPECT_LE(raster->field.height, 256);
   }
 
   GlyphCache small(4096);
   small.Find(*sans_, face(), Glyph('A'), 20.0f, false);
   small.Trim();
   EXPECT_EQ(small.rasterCount(), 1u) << "within budget";
-  small.Find(*sans_, face(), Glyph('M'), 200.0f, false);
+  small.Find(*sans_, face(), Glyph('M'), 200.0f, false, 0.3f);
   EXPECT_GT(small.bytes(), 4096u);
   small.Trim();
   EXPECT_EQ(small.rasterCount(), 0u);
   EXPECT_EQ(small.bytes(), 0u);
+}
+
+// The machine's colour emoji font, where it has one, draws its pictures rather than a field.
+TEST_F(GlyphCacheTest, AColourEmojiIsAPictureThatFillsItsBox) {
+  const auto found = library_->FindShipped("Noto Color Emoji", FontStyle::Normal, false);
+  if (!found.has_value()) GTEST_SKIP() << "no colour emoji font on this machine";
+  FontLoadResult emoji = library_->LoadFile(found->path);
+  ASSERT_TRUE(emoji) << (emoji.error ? emoji.error->message : "");
+  FontFace& face = emoji.font->regularFace();
+  ASSERT_TRUE(face.colourBitmaps());
+  const std::uint32_t glyph = face.GlyphIndex(U'\U0001F600');
+  ASSERT_NE(glyph, 0u);
+  const GlyphRaster* raster = cache_.Find(*emoji.font, face, glyph, 40.0f, false);
+  ASSERT_NE(raster, nullptr);
+  ASSERT_NE(raster->colour, nullptr);
+  const auto pixels = raster->colour->GetPixels32();
+  ASSERT_TRUE(pixels);
+  const RgbaColour32 middle = pixels.value()[static_cast<std::size_t>(
+      raster->colour->height() / 2 * raster->colour->width() + raster->colour->width() / 2)];
+  EXPECT_EQ(middle.a, 255);
+  EXPECT_GT(middle.r, 150) << "a yellow face";
+  EXPECT_GT(middle.g, 100);
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ std::ostream& operator<<(std::ostream& os, const BlendCase& b) {
 
 class BlendTest : public ::testing::TestWithParam<BlendCase> {};
 
-TEST_P(BlendTest, SourceOverInStraightAlpha) {
+TEST_P(BlendTest, SourceOverInPremultipliedAlpha) {
   const BlendCase& c = GetParam();
   const RgbaColour32 got = BlendOver(c.dest, c.source);
   const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
@@ -264,16 +264,62 @@ TEST_P(BlendTest, SourceOverInStraightAlpha) {
       << "got " << int{got.r} << " " << int{got.g} << " " << int{got.b} << " " << int{got.a};
 }
 
+// Destinations, sources and results are premultiplied.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlendTest,
     ::testing::Values(
         BlendCase{"opaque replaces", {255, 0, 0, 255}, {0, 0, 1, 1}, {0, 0, 255, 255}},
-        BlendCase{"half over opaque mixes", {255, 0, 0, 255}, {0, 0, 1, 0.5f}, {128, 0, 128, 255}},
-        // Straight alpha keeps the colour of a lone translucent source; it does not darken it.
-        BlendCase{"half over nothing keeps its colour", {0, 0, 0, 0}, {0, 0, 1, 0.5f}, {0, 0, 255, 128}},
-        BlendCase{"half over half", {0, 255, 0, 128}, {1, 0, 0, 0.5f}, {170, 85, 0, 191}},
-        BlendCase{"transparent changes nothing", {12, 34, 56, 78}, {1, 1, 1, 0}, {12, 34, 56, 78}},
-        BlendCase{"out of range is clamped", {0, 0, 0, 255}, {2, -1, kNaN, 3}, {255, 0, 0, 255}}));
+        BlendCase{"half over opaque mixes", {255, 0, 0, 255}, {0, 0, 0.5f, 0.5f}, {128, 0, 128, 255}},
+        BlendCase{"half over nothing is itself", {0, 0, 0, 0}, {0, 0, 0.5f, 0.5f}, {0, 0, 128, 128}},
+        // Straight (170, 85, 0, 191): red over half green, neither darkened.
+        BlendCase{"half over half", {0, 128, 0, 128}, {0.5f, 0, 0, 0.5f}, {128, 64, 0, 191}},
+        BlendCase{"transparent changes nothing", {12, 34, 56, 78}, {0, 0, 0, 0}, {12, 34, 56, 78}},
+        BlendCase{"out of range is clamped", {0, 0, 0, 255}, {2, -1, kNaN, 3}, {255, 0, 0, 255}},
+        BlendCase{"a channel above its alpha is cut to it", {0, 0, 0, 0}, {1, 0, 0, 0.25f}, {64, 0, 0, 64}}));
+
+TEST(RasteriserTest, PremultiplyingAndBackKeepsColoursAndClearsTheTransparent) {
+  EXPECT_EQ(Premultiply(RgbaColour32(255, 128, 0, 128)), RgbaColour32(128, 64, 0, 128));
+  EXPECT_EQ(Unpremultiply(RgbaColour32(128, 64, 0, 128)), RgbaColour32(255, 128, 0, 128));
+  EXPECT_EQ(Premultiply(RgbaColour32(10, 20, 30, 0)), RgbaColour32(0, 0, 0, 0));
+  EXPECT_EQ(Unpremultiply(RgbaColour32(0, 0, 0, 0)), RgbaColour32(0, 0, 0, 0));
+  PixelCanvas canvas;
+  canvas.Reset(1, 1, RgbaColour32(200, 100, 50, 0));
+  std::vector<RgbaColour32> straight;
+  canvas.CopyStraight(straight);
+  EXPECT_EQ(straight, std::vector<RgbaColour32>{RgbaColour32(0, 0, 0, 0)})
+      << "a transparent background stays transparent, with no colour left in it";
+}
+
+// A texture stretched over a new canvas of four pixels in a row; the pixels it covers.
+std::int64_t StretchOverFourPixels(const ImageTexture& texture, PixelCanvas& canvas) {
+  canvas.Reset(4, 1, kClear);
+  const RasterVertex bl{{0, 0}, {0, 0}, RgbaColour::White()};
+  const RasterVertex tl{{0, 1}, {0, 1}, RgbaColour::White()};
+  const RasterVertex tr{{4, 1}, {1, 1}, RgbaColour::White()};
+  const RasterVertex br{{4, 0}, {1, 0}, RgbaColour::White()};
+  const TriangleFill fill = TriangleFill::Texture(texture);
+  return DrawTriangle(canvas, bl, tl, tr, fill) + DrawTriangle(canvas, tr, br, bl, fill);
+}
+
+// Opaque red beside transparent green, stretched over four pixels: mixed premultiplied, the pixel between
+// them is half-transparent red, with no green fringe and no darkening.
+TEST(RasteriserTest, ATransparentTexelLendsNoColourToItsNeighbour) {
+  ImageTexture texture(2, 1);
+  texture.SetPixels32(std::vector<RgbaColour32>{{255, 0, 0, 255}, {0, 255, 0, 0}});
+  texture.SetWrapMode(TextureWrapMode::Clamp);
+  PixelCanvas canvas;
+  StretchOverFourPixels(texture, canvas);
+  std::vector<RgbaColour32> straight;
+  canvas.CopyStraight(straight);
+  for (int x = 0; x < 3; ++x) {
+    const RgbaColour32 p = straight[static_cast<std::size_t>(x)];
+    EXPECT_EQ(p.g, 0) << x;
+    EXPECT_GE(p.r, 254) << x;
+  }
+  EXPECT_NEAR(straight[1].a, 191, 1);
+  EXPECT_NEAR(straight[2].a, 64, 1);
+  EXPECT_EQ(straight[3].a, 0);
+}
 
 struct SampleCase {
   const char* name;
@@ -296,13 +342,7 @@ TEST_P(TextureSampleTest, BilinearThroughTheWrapMode) {
   texture.SetWrapMode(s.wrap);
   texture.SetReadable(false);  // the renderer reads it all the same
   PixelCanvas canvas;
-  canvas.Reset(4, 1, kClear);
-  const RasterVertex bl{{0, 0}, {0, 0}, RgbaColour::White()};
-  const RasterVertex tl{{0, 1}, {0, 1}, RgbaColour::White()};
-  const RasterVertex tr{{4, 1}, {1, 1}, RgbaColour::White()};
-  const RasterVertex br{{4, 0}, {1, 0}, RgbaColour::White()};
-  const TriangleFill fill = TriangleFill::Texture(texture);
-  EXPECT_EQ(DrawTriangle(canvas, bl, tl, tr, fill) + DrawTriangle(canvas, tr, br, bl, fill), 4);
+  EXPECT_EQ(StretchOverFourPixels(texture, canvas), 4);
   for (int x = 0; x < 4; ++x) EXPECT_NEAR(canvas.At(x, 0).r, s.expected[static_cast<std::size_t>(x)], 1) << x;
 }
 
@@ -346,7 +386,7 @@ TEST(RasteriserTest, CoverageScalesTheAlphaOfTheVertexColourAndIsZeroOutsideTheB
   EXPECT_EQ(canvas.At(0, 0).a, 0);
   EXPECT_EQ(canvas.At(1, 0).a, 0);
   EXPECT_EQ(canvas.At(2, 0), RgbaColour32(255, 0, 0, 255));
-  EXPECT_EQ(canvas.At(3, 0), RgbaColour32(255, 0, 0, 128));
+  EXPECT_EQ(canvas.At(3, 0), RgbaColour32(128, 0, 0, 128)) << "premultiplied";
 }
 
 }  // namespace

@@ -170,7 +170,6 @@ TEST_F(IsAliveTest, ReferencesTestFalseOnceTheirObjectIsDestroyed) {
   EXPECT_FALSE(IsAlive(componentRef));
   EXPECT_FALSE(IsAlive(baseRef));
   EXPECT_EQ(componentRef.get(), nullptr);
-  EXPECT_EQ(child.FindComponent<Recorder>(), nullptr) << "a destroyed component is not found";
   EXPECT_TRUE(IsAlive(childRef));
 
   DestroyObject(root);
@@ -188,6 +187,28 @@ TEST_F(IsAliveTest, FindComponentOnSameOrGivenObject) {
   EXPECT_EQ(FindComponent<Recorder>(a), nullptr);
   EXPECT_EQ(FindComponent<Recorder>(b), &onB);
   EXPECT_EQ(FindComponent<Recorder>(static_cast<ScriptComponent&>(onB)), &onB);
+}
+
+TEST_F(IsAliveTest, TheLookupFindsTheFirstComponentAsHeldUntilItIsReleased) {
+  SceneObject& object = engine.screen().CreateObject("object");
+  Recorder& first = Add(object, "first");
+  Recorder& second = Add(object, "second");
+  DestroyComponent(first);
+
+  // Until the end of the frame the destroyed component is still the first one, and dead.
+  Recorder* found = FindComponent<Recorder>(object);
+  EXPECT_EQ(found, &first);
+  EXPECT_FALSE(IsAlive(Ref<Recorder>(found)));
+  EXPECT_EQ(object.FindComponent<Recorder>(), &first);
+  EXPECT_EQ(FindComponent<Recorder>(static_cast<ScriptComponent&>(second)), &first);
+  EXPECT_EQ(object.FindLiveComponent<Recorder>(), &second) << "the engine's own lookup passes over it";
+
+  engine.RunFrame();  // released
+  EXPECT_EQ(FindComponent<Recorder>(object), &second);
+  DestroyComponent(second);
+  engine.RunFrame();
+  EXPECT_EQ(FindComponent<Recorder>(object), nullptr);
+  EXPECT_EQ(object.FindLiveComponent<Recorder>(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ class Swatch : public ScriptComponent, public ReflectedComponent {
   std::string Label = "swatch";
   FieldValue Anything;
   Ref<ImageTexture> Texture;
+  std::atomic<bool> Ready{false};  // written whole by another thread
+  enum class Mode { Flat, Curved } mode = Mode::Flat;
   static inline RgbaColour Shared;
 
   RgbaColour tintPrivate;  // not published: a private field as far as the screens are concerned
@@ -39,6 +42,8 @@ class Swatch : public ScriptComponent, public ReflectedComponent {
         PublicField<&Swatch::Label>("Label"),
         PublicField<&Swatch::Anything>("Anything"),
         PublicField<&Swatch::Texture>("Texture"),
+        PublicField<&Swatch::Ready>("Ready"),
+        OtherField<&Swatch::mode>("mode", "How the swatch is drawn"),
         ClassWideField<&Swatch::Shared>("Shared"),
     };
     return table;
@@ -86,6 +91,7 @@ TEST_F(ReflectionTest, FindsPublishedFieldsByExactNameWithTheirDeclaredTypes) {
       {"Visible", FieldType::Bool, false}, {"Count", FieldType::Int, false},
       {"Width", FieldType::Float, false},  {"Label", FieldType::String, false},
       {"Anything", FieldType::Any, false}, {"Texture", FieldType::Reference, false},
+      {"Ready", FieldType::Bool, false},   {"mode", FieldType::Other, false},
       {"Shared", FieldType::Colour, true},
   };
   for (const Case& k : cases) {
@@ -118,6 +124,9 @@ TEST_F(ReflectionTest, ReadsTheCurrentValueOfEachKind) {
   EXPECT_EQ(std::get<float>(read("Width")), 1.5f);
   EXPECT_EQ(std::get<std::string>(read("Label")), "swatch");
   EXPECT_EQ(std::get<Ref<EngineObject>>(read("Texture")).get(), texture.get());
+  swatch.Ready = true;
+  EXPECT_EQ(std::get<bool>(read("Ready")), true);
+  EXPECT_EQ(TypeOf(read("mode")), FieldType::None) << "a kind no value carries reads as no value";
   // The type of what an Any field holds now, not its declared type, tells whether it is a colour.
   EXPECT_EQ(TypeOf(read("Anything")), FieldType::Colour);
   swatch.Anything = std::string("text");
@@ -146,6 +155,10 @@ TEST_F(ReflectionTest, WritesOnlyValuesOfTheFieldsKind) {
       {"Label", std::string("new"), true},
       {"Anything", red, true},
       {"Texture", red, false},
+      {"Ready", true, true},
+      {"Ready", red, false},
+      {"mode", red, false},
+      {"mode", std::int32_t{1}, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.field);
@@ -157,6 +170,8 @@ TEST_F(ReflectionTest, WritesOnlyValuesOfTheFieldsKind) {
   EXPECT_EQ(swatch.Tint, red);
   EXPECT_EQ(swatch.Tint32, RgbaColour32{});
   EXPECT_EQ(std::get<RgbaColour>(swatch.Anything), red);
+  EXPECT_TRUE(swatch.Ready.load());
+  EXPECT_EQ(swatch.mode, Swatch::Mode::Flat);
 }
 
 TEST_F(ReflectionTest, ReferenceFieldsTakeObjectsOfTheirClassOrNothing) {
@@ -219,6 +234,7 @@ TEST(FieldTypeNameTest, NamesEveryKind) {
   EXPECT_EQ(FieldTypeName(FieldType::Colour32), "colour32");
   EXPECT_EQ(FieldTypeName(TypeOf(FieldValue{std::int32_t{1}})), "int");
   EXPECT_EQ(FieldTypeName(TypeOf(FieldValue{})), "none");
+  EXPECT_EQ(FieldTypeName(FieldType::Other), "other");
 }
 
 }  // namespace

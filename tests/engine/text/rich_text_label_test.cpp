@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
 #include "support/alloc_counter.h"
+#include "support/log_capture.h"
 
 namespace quillora {
 namespace {
@@ -143,6 +146,57 @@ TEST_F(RichTextLabelTest, SubMeshWriteBackSetsPositionsOnlyAndCopiesAreIndepende
   label.UpdateGeometry(-1);
 }
 
+// An effect whose setting is NaN or overflows computes positions that are not numbers; the label must not
+// hand them to the renderer.
+struct NonFiniteCase {
+  const char* name;
+  float value;
+  bool allAtOnce;  // WriteAllVertexPositions, or SetMeshPositions of one sub-mesh
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NonFinitePositions : public RichTextLabelTest, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(NonFinitePositions, AreRefusedAndReportedOnceWhileFiniteOnesStillWrite) {
+  testing::LogCapture log;
+  RichTextLabel& label = MakeLabel("Effect target", "Hi");
+  label.Regenerate();
+  TextSubMesh& sub = label.textGeometry().subMeshes[0];
+  const std::vector<Vector3D> shown = sub.mesh.positions;
+  const auto write = [&] {
+    if (GetParam().allAtOnce) {
+      label.WriteAllVertexPositions();
+    } else {
+      label.SetMeshPositions(0, sub.positions);
+    }
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    for (Vector3D& p : sub.positions) p.y += 5.0f;
+    sub.positions[1].x = GetParam().value;
+    write();
+    EXPECT_EQ(sub.mesh.positions, shown) << "the label keeps what it showed";
+  }
+  ASSERT_EQ(log.lines().size(), 1u) << "one line, not one a frame";
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+  EXPECT_EQ(log.lines()[0].object, "Effect target");
+
+  sub.positions[1].x = 3.0f;
+  write();
+  EXPECT_EQ(sub.mesh.positions, sub.positions) << "finite positions are taken again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NonFinitePositions,
+                         ::testing::Values(NonFiniteCase{"NaNAllAtOnce", NAN, true},
+                                           NonFiniteCase{"NaNOneSubMesh", NAN, false},
+                                           NonFiniteCase{"InfinityAllAtOnce", INFINITY, true},
+                                           NonFiniteCase{"MinusInfinityOneSubMesh", -INFINITY, false}),
+                         [](const ::testing::TestParamInfo<NonFiniteCase>& param) {
+                           return param.param.name;
+                         });
+
 TEST_F(RichTextLabelTest, DefaultFontAndRectangleComeWithTheLabel) {
   SceneObject& bare = engine.screen().CreateObject("bare");
   RichTextLabel& label = bare.AddComponent<RichTextLabel>();
@@ -171,6 +225,43 @@ TEST_F(RichTextLabelTest, RegeneratingAnUnchangedLabelAllocatesNothingOnceWarm) 
   testing::AllocationCounter counter;
   for (int i = 0; i < 10; ++i) label.Regenerate();
   EXPECT_EQ(counter.count(), 0u);
+}
+
+}  // namespace
+}  // namespace quillora
+
+namespace quillora {
+namespace {
+
+TEST_F(RichTextLabelTest, AResizedRectangleLaysTheLabelOutAgainButAMoveDoesNot) {
+  RichTextLabel& label = MakeLabel("a", "one two three four five six");
+  // A child label stretched over the first one's rectangle follows its size.
+  SceneObject& child = label.sceneObject().CreateChild("child");
+  child.AddComponent<RectLayout>([](RectLayout& r) {
+    r.SetAnchorMin({0.0f, 0.0f});
+    r.SetAnchorMax({1.0f, 1.0f});
+    r.SetSizeRelativeToAnchors({0.0f, 0.0f});
+  });
+  RichTextLabel& inner =
+      child.AddComponent<RichTextLabel>([](RichTextLabel& l) { l.SetText("seven eight nine ten"); });
+  engine.RunFrame();
+  ASSERT_EQ(label.textGeometry().lineCount(), 1);
+  ASSERT_EQ(inner.textGeometry().lineCount(), 1);
+  const long layouts = label.layoutCount();
+  const long innerLayouts = inner.layoutCount();
+  RectLayout& rect = *label.sceneObject().FindComponent<RectLayout>();
+
+  rect.SetAnchoredPosition({40.0f, 10.0f});
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts) << "moved, same size";
+  EXPECT_EQ(inner.layoutCount(), innerLayouts);
+
+  rect.SetSizeRelativeToAnchors({150.0f, 200.0f});
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts + 1);
+  EXPECT_GT(label.textGeometry().lineCount(), 1) << "wrapped at the new width";
+  EXPECT_EQ(inner.layoutCount(), innerLayouts + 1);
+  EXPECT_GT(inner.textGeometry().lineCount(), 1);
 }
 
 }  // namespace

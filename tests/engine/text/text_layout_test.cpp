@@ -543,6 +543,61 @@ TEST_F(TextLayoutTest, AbsurdSizesAndRectanglesGiveFiniteInvisibleGeometry) {
   }
 }
 
+// Settings so large that sums and products of them overflow: every position must still be a number.
+struct HugeCase {
+  const char* name;
+  void (*apply)(TextLayoutInput&);
+};
+
+void PrintTo(const HugeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HugeSettings : public TextLayoutTest, public ::testing::WithParamInterface<HugeCase> {};
+
+TEST_P(HugeSettings, StillLayOutFinitePositions) {
+  TextLayoutInput input = Input("Wide words\nand\ta second line");
+  GetParam().apply(input);
+  ASSERT_TRUE(layout_.Run(input, geometry_));
+  EXPECT_EQ(geometry_.characterCount, 28);
+  const auto finite = [](const Vector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  for (const TextSubMesh& sub : geometry_.subMeshes) {
+    EXPECT_TRUE(std::all_of(sub.positions.begin(), sub.positions.end(), finite));
+    EXPECT_TRUE(std::all_of(sub.mesh.positions.begin(), sub.mesh.positions.end(), finite));
+  }
+  for (const CharacterRecord& c : geometry_.characters) {
+    EXPECT_TRUE(std::isfinite(c.penBefore) && std::isfinite(c.penAfter) && std::isfinite(c.baseline));
+  }
+  for (const LineRecord& l : geometry_.lines) EXPECT_TRUE(std::isfinite(l.left) && std::isfinite(l.width));
+  EXPECT_TRUE(finite(geometry_.bounds.center) && finite(geometry_.bounds.extents));
+}
+
+constexpr float kHuge = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    LargestFloats, HugeSettings,
+    ::testing::Values(
+        HugeCase{"CharacterSpacing", [](TextLayoutInput& in) { in.characterSpacing = kHuge; }},
+        HugeCase{"NegativeWordSpacing", [](TextLayoutInput& in) { in.wordSpacing = -kHuge; }},
+        HugeCase{"LineSpacing", [](TextLayoutInput& in) { in.lineSpacing = kHuge; }},
+        HugeCase{"FontSize", [](TextLayoutInput& in) { in.size = kHuge; }},
+        HugeCase{"Margins",
+                 [](TextLayoutInput& in) {
+                   in.margins = {-kHuge, -kHuge, kHuge, 0.0f};
+                 }},
+        HugeCase{"Rectangle",
+                 [](TextLayoutInput& in) {
+                   in.rect = {-kHuge, -kHuge, kHuge, kHuge};
+                 }},
+        // Found by the text fuzzer: a rectangle of negative width with every spacing at its lowest.
+        HugeCase{"NegativeRectangleAndSpacings",
+                 [](TextLayoutInput& in) {
+                   in.rect.width = -kHuge;
+                   in.characterSpacing = in.wordSpacing = in.lineSpacing = -kHuge;
+                   in.margins = {NAN, NAN, NAN, NAN};
+                 }}),
+    [](const ::testing::TestParamInfo<HugeCase>& param) { return param.param.name; });
+
 TEST_F(TextLayoutTest, WithoutAFontTheGeometryIsEmpty) {
   Run(Input("abc"));
   TextLayoutInput input = Input("abc");
@@ -590,6 +645,109 @@ TEST_F(TextLayoutTest, WarmRerunOfAnUnchangedTextAllocatesNothing) {
   ExpectConsistent(geometry_);
   EXPECT_EQ(geometry_.subMeshCount(), 2);
   EXPECT_GT(geometry_.lineCount(), 20);
+}
+
+}  // namespace
+}  // namespace quillora
+
+namespace quillora {
+namespace {
+
+struct BidiCase {
+  const char* name;
+  const char* text;
+  std::vector<int> shown;  // the characters from left to right on the screen
+};
+
+std::ostream& operator<<(std::ostream& os, const BidiCase& c) {
+  return os << c.name;
+}
+
+class Bidirectional : public TextLayoutTest, public ::testing::WithParamInterface<BidiCase> {};
+
+// Records stay in text order, one per character; their pens and quads are where the characters show.
+TEST_P(Bidirectional, ShowsEachRunInItsOwnDirection) {
+  const BidiCase& c = GetParam();
+  TextLayoutInput input = Input(c.text);
+  const TextGeometry& g = Run(input);
+  ASSERT_EQ(g.characters.size(), c.shown.size());
+  std::vector<int> byPen(c.shown.size());
+  for (std::size_t i = 0; i < byPen.size(); ++i) byPen[i] = static_cast<int>(i);
+  std::stable_sort(byPen.begin(), byPen.end(), [&](int a, int b) {
+    return g.characters[static_cast<std::size_t>(a)].penBefore <
+           g.characters[static_cast<std::size_t>(b)].penBefore;
+  });
+  EXPECT_EQ(byPen, c.shown);
+  // Characters touch end to end on the screen: no gap and no overlap between neighbours.
+  for (std::size_t k = 1; k < byPen.size(); ++k) {
+    const CharacterRecord& left = g.characters[static_cast<std::size_t>(byPen[k - 1])];
+    const CharacterRecord& right = g.characters[static_cast<std::size_t>(byPen[k])];
+    EXPECT_NEAR(left.penAfter, right.penBefore, 1e-3f) << k;
+  }
+  // Quads follow the pens.
+  for (std::size_t k = 1; k < byPen.size(); ++k) {
+    const CharacterRecord& left = g.characters[static_cast<std::size_t>(byPen[k - 1])];
+    const CharacterRecord& right = g.characters[static_cast<std::size_t>(byPen[k])];
+    if (left.visible && right.visible && left.penAfter > left.penBefore) {
+      EXPECT_LT(Quad(g, static_cast<std::size_t>(byPen[k - 1]))[0].x,
+                Quad(g, static_cast<std::size_t>(byPen[k]))[0].x)
+          << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Bidirectional,
+    ::testing::Values(
+        BidiCase{"latin", "abc", {0, 1, 2}},
+        BidiCase{"hebrew_word", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", {3, 2, 1, 0}},  // shalom
+        BidiCase{"arabic_word", "\xD8\xA8\xD9\x8A\xD8\xAA", {2, 1, 0}},             // bayt
+        // "ab shalom cd": the Hebrew word turns round inside the left-to-right line.
+        BidiCase{"mixed_line", "ab \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D cd", {0, 1, 2, 6, 5, 4, 3, 7, 8, 9}},
+        // A Hebrew paragraph with a number: the paragraph runs right to left, the digits
+        // left to right.
+        BidiCase{"number_in_hebrew", "\xD7\x90\xD7\x91 12", {3, 4, 2, 1, 0}}),
+    [](const ::testing::TestParamInfo<BidiCase>& p) { return std::string(p.param.name); });
+
+TEST_F(TextLayoutTest, ArabicLettersTakeTheirJoiningFormsAndLamAlefIsOneGlyph) {
+  FontFace& face = sans_->regularFace();
+  // "salam": the seen joins the lam, so neither is its isolated (nominal) glyph.
+  const TextGeometry& g = Run(Input("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"));
+  ASSERT_EQ(g.characterCount, 4);
+  const auto glyphOf = [&g](std::size_t i) {
+    const CharacterRecord& c = g.characters[i];
+    return g.subMeshes[static_cast<std::size_t>(c.subMeshIndex)]
+        .mesh.glyphs[static_cast<std::size_t>(c.vertexIndex / 4)];
+  };
+  ASSERT_TRUE(g.characters[0].visible);
+  ASSERT_TRUE(g.characters[1].visible);
+  ASSERT_TRUE(g.characters[3].visible);
+  EXPECT_NE(glyphOf(0), face.GlyphIndex(U'\u0633')) << "initial seen";
+  EXPECT_NE(glyphOf(1), face.GlyphIndex(U'\u0644')) << "lam and alef as one ligature, drawn by the lam";
+  EXPECT_EQ(glyphOf(3), face.GlyphIndex(U'\u0645')) << "alef joins nothing after it: the meem stands alone";
+  // The alef keeps its record, without a quad or an advance of its own.
+  EXPECT_FALSE(g.characters[2].visible);
+  EXPECT_EQ(g.characters[2].penAfter, g.characters[2].penBefore);
+  EXPECT_LT(g.characters[3].penBefore, g.characters[1].penBefore) << "right to left";
+}
+
+TEST_F(TextLayoutTest, AnEmojiComesFromTheColourEmojiFontAsOneCharacter) {
+  if (!library_->FindShipped(FontLibrary::kEmojiFamily, FontStyle::Normal, true)) {
+    GTEST_SKIP() << "no colour emoji font on this machine";
+  }
+  const TextGeometry& g =
+      Run(Input("A\xF0\x9F\x98\x80"
+                "B"));  // "A😀B"
+  ASSERT_EQ(g.characterCount, 3);
+  const CharacterRecord& emoji = g.characters[1];
+  ASSERT_TRUE(emoji.visible);
+  ASSERT_GT(emoji.subMeshIndex, 0);
+  const TextMaterial& material = g.subMeshes[static_cast<std::size_t>(emoji.subMeshIndex)].material;
+  ASSERT_NE(material.face, nullptr);
+  EXPECT_TRUE(material.face->colourBitmaps());
+  const auto q = Quad(g, 1);
+  EXPECT_NEAR(q[1].y - q[0].y, kSize, kSize * 0.3f) << "about an em high";
+  EXPECT_GT(g.characters[2].penBefore, g.characters[1].penBefore);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,43 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Utf8Test,
                                            Utf8Case{"CutFourBytes", "\xF0\x9F\x98"sv, {R}},
                                            Utf8Case{"LeadAfterLead", "\xC3\xC3\xA9"sv, {R, 0xE9}}),
                          [](const ::testing::TestParamInfo<Utf8Case>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace quillora
+
+namespace quillora {
+namespace {
+
+TEST(AppendUtf8Test, EncodesEachLengthAndReplacesWhatIsNoCodePoint) {
+  struct Case {
+    const char* name;
+    char32_t codePoint;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {"one byte", U'A', "A"},
+      {"nul", 0, std::string_view("\0", 1)},
+      {"two bytes, the last", 0x7FF, "\xDF\xBF"},
+      {"e acute", U'é', "\xC3\xA9"},
+      {"three bytes, first", 0x800, "\xE0\xA0\x80"},
+      {"euro sign", U'€', "\xE2\x82\xAC"},
+      {"four bytes", 0x1F600, "\xF0\x9F\x98\x80"},
+      {"the last code point", 0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {"a surrogate", 0xD800, "\xEF\xBF\xBD"},
+      {"past the last code point", 0x110000, "\xEF\xBF\xBD"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string out = "x";
+    AppendUtf8(k.codePoint, out);
+    EXPECT_EQ(out, "x" + std::string(k.bytes));
+    if (k.codePoint <= 0x10FFFF && !(k.codePoint >= 0xD800 && k.codePoint <= 0xDFFF)) {
+      std::vector<char32_t> back;
+      DecodeUtf8(std::string_view(out).substr(1), back);
+      EXPECT_EQ(back, std::vector<char32_t>{k.codePoint}) << "decodes back";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace quillora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -107,6 +108,35 @@ TEST_F(MeshBuilderTest, ReplacingFromItsOwnVerticesIsSafe) {
   EXPECT_EQ(builder_.triangleCount(), 3);
 }
 
+// Taking the stream over gives the builder exactly what a copying replace gives it, and hands the
+// builder's old vertex storage to the stream, emptied.
+TEST_F(MeshBuilderTest, TakingTheStreamMatchesReplacingAndSwapsTheStorage) {
+  for (const std::size_t length : {std::size_t{24}, std::size_t{7}, std::size_t{0}}) {
+    SCOPED_TRACE(::testing::Message() << "stream of " << length);
+    BuildGrid(builder_, 2);
+    std::vector<MeshVertex> stream;
+    for (std::uint32_t i = 0; i < length; ++i) stream.push_back(DistinctVertex(100 + i));
+    MeshBuilder copied;
+    copied.ReplaceWithTriangleStream(stream);
+
+    const MeshVertex* builderStorage = builder_.vertices().data();
+    const MeshVertex* streamStorage = stream.data();
+    builder_.TakeTriangleStream(stream);
+
+    EXPECT_EQ(std::vector<MeshVertex>(builder_.vertices().begin(), builder_.vertices().end()),
+              std::vector<MeshVertex>(copied.vertices().begin(), copied.vertices().end()));
+    EXPECT_EQ(
+        std::vector<std::uint32_t>(builder_.triangleIndices().begin(), builder_.triangleIndices().end()),
+        std::vector<std::uint32_t>(copied.triangleIndices().begin(), copied.triangleIndices().end()));
+    EXPECT_TRUE(stream.empty());
+    EXPECT_EQ(stream.data(), builderStorage) << "the builder's old storage goes to the stream";
+    EXPECT_GE(stream.capacity(), 9u) << "and keeps its capacity";
+    if (length > 0) {
+      EXPECT_EQ(builder_.vertices().data(), streamStorage) << "no copy of the stream";
+    }
+  }
+}
+
 TEST_F(MeshBuilderTest, RefusesTrianglesThatNameMissingVertices) {
   EXPECT_FALSE(builder_.AddTriangle(0, 1, 9));
   EXPECT_FALSE(builder_.AddTriangle(0xffffffffu, 0, 1));
@@ -152,6 +182,37 @@ TEST(MeshBuilderLargeTest, LargeGridRoundTripsWithThirtyTwoBitIndicesAndNoWarmAl
   }
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(again, stream);
+}
+
+// The deformers' round trip: read out into a list emptied with its storage kept, then taken back. The
+// list and the builder trade storage each time, so both are warm after two rounds and then allocate
+// nothing, and every round gives the stream of a copying round trip.
+TEST(MeshBuilderLargeTest, TakingRoundTripAllocatesNothingOnceBothBuffersAreWarm) {
+  MeshBuilder reference;
+  BuildGrid(reference, 200);
+  std::vector<MeshVertex> expected;
+  reference.CopyTriangleStreamTo(expected);
+
+  MeshBuilder builder;
+  std::vector<MeshVertex> list;
+  const auto round = [&] {
+    BuildGrid(builder, 200);
+    builder.CopyTriangleStreamTo(list);
+    builder.TakeTriangleStream(list);
+  };
+  round();
+  round();
+  std::size_t allocations = 0;
+  {
+    testing::AllocationCounter counter;
+    for (int i = 0; i < 3; ++i) round();
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_TRUE(list.empty());
+  ASSERT_EQ(builder.vertexCount(), 240000);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), builder.vertices().begin()));
+  EXPECT_EQ(builder.triangleIndices().back(), 239999u);
 }
 
 TEST(MeshBuilderMeshTest, WritingToAMeshAndFillingFromItKeepsEveryAttribute) {

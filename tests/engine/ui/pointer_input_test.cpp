@@ -45,6 +45,31 @@ class PointerRecorder : public UiBehaviour,
   }
 };
 
+// Writes "<object>:down", ":up" and ":scroll <dx> <dy>" beside a PointerRecorder's journal.
+class PressRecorder : public UiBehaviour,
+                      public PointerDownReceiver,
+                      public PointerUpReceiver,
+                      public PointerScrollReceiver {
+ public:
+  Journal* journal = nullptr;
+
+  void OnPointerDown(const PointerEventData& e) override {
+    EXPECT_TRUE(e.pressed);
+    Note("down");
+  }
+  void OnPointerUp(const PointerEventData& e) override {
+    EXPECT_FALSE(e.pressed);
+    Note("up");
+  }
+  void OnPointerScroll(const PointerEventData& e) override {
+    Note("scroll " + std::to_string(static_cast<int>(e.scrollDelta.x)) + " " +
+         std::to_string(static_cast<int>(e.scrollDelta.y)));
+  }
+
+ private:
+  void Note(const std::string& what) { journal->push_back(sceneObject().name() + ":" + what); }
+};
+
 // Turns away every point left of a screen x.
 class LeftCutFilter : public ScriptComponent, public PointerHitFilter {
  public:
@@ -55,7 +80,7 @@ class LeftCutFilter : public ScriptComponent, public PointerHitFilter {
   }
 };
 
-// A pointer script: m(x, y) moves, p presses, r releases, f runs a frame.
+// A pointer script: m(x, y) moves, p presses, r releases, s(x, y) scrolls, f runs a frame.
 struct Step {
   char op;
   float x = 0.0f;
@@ -83,6 +108,9 @@ class PointerInputTest : public ::testing::Test, protected testing::UiTestScene 
         break;
       case 'r':
         pointer().Release();
+        break;
+      case 's':
+        pointer().Scroll(s.x, s.y);
         break;
       default:
         engine.RunFrame();
@@ -148,6 +176,38 @@ TEST_F(PointerInputTest, NotificationSequences) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(Run(k.script), k.expected);
     Run({{'m', 900, 450}, {'f'}});  // away from everything before the next case
+  }
+}
+
+TEST_F(PointerInputTest, PressReleaseAndScrollReachTheNearestReceiverOfTheirKind) {
+  // Only the palette hears presses and wheels; the panel hears the rest as before.
+  palette->AddComponent<PressRecorder>([&](PressRecorder& r) { r.journal = &journal; });
+  struct Case {
+    const char* name;
+    std::vector<Step> script;
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"tap: down, up, then the click",
+       {{'m', 150, 150}, {'p'}, {'f'}, {'r'}, {'f'}},
+       {"palette:enter", "panel:enter", "palette:down", "palette:up", "palette:click"}},
+      {"released elsewhere: up on the pressed object all the same",
+       {{'m', 150, 150}, {'p'}, {'f'}, {'m', 50, 50}, {'r'}, {'f'}},
+       {"palette:enter", "panel:enter", "palette:down", "palette:exit", "palette:drag", "palette:up",
+        "palette:end"}},
+      {"pressed where no object hears presses",
+       {{'m', 50, 50}, {'p'}, {'r'}, {'f'}},
+       {"panel:enter", "panel:click"}},
+      {"wheel over it",
+       {{'m', 150, 150}, {'s', 0, -120}, {'f'}},
+       {"palette:enter", "panel:enter", "palette:scroll 0 -120"}},
+      {"wheel where no object hears it", {{'m', 50, 50}, {'s', 0, 40}, {'f'}}, {"panel:enter"}},
+      {"a wheel over nothing", {{'s', 0, 40}, {'f'}}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(Run(k.script), k.expected);
+    Run({{'m', 900, 450}, {'f'}});
   }
 }
 

@@ -56,11 +56,34 @@ TEST_F(RectLayoutTest, ScreenPointToLocalUndoesTranslationRotationAndScale) {
   ASSERT_TRUE(r.ScreenPointToLocal({300.0f, 220.0f}, local));
   EXPECT_NEAR(local.x, 10.0f, 1e-4f);  // 20 up on screen is +x locally after a quarter turn, halved
   EXPECT_NEAR(local.y, 0.0f, 1e-4f);
+}
 
-  t.localScale = {0.0f, 1.0f, 1.0f};
-  local = {7.0f, 7.0f};
-  EXPECT_FALSE(r.ScreenPointToLocal({300.0f, 220.0f}, local));
-  EXPECT_EQ(local, (Vector2D{7.0f, 7.0f})) << "left unchanged when no conversion is possible";
+TEST_F(RectLayoutTest, AFailedScreenPointConversionLeavesTheLocalPointUnchanged) {
+  struct Case {
+    const char* name;
+    Vector3D scale;
+    Rotation3D rotation;
+  };
+  const Case cases[] = {
+      {"scaled to nothing on one axis", {0.0f, 1.0f, 1.0f}, Rotation3D{}},
+      {"scaled to nothing", {0.0f, 0.0f, 0.0f}, Rotation3D{}},
+      {"a scale so small the local point overflows", {1e-40f, 1e-40f, 1e-40f}, Rotation3D{}},
+      {"a tiny scale in the plane only", {1e-40f, 1e-40f, 1.0f}, Rotation3D{}},
+      {"seen edge-on", {1.0f, 1.0f, 1.0f}, Rotation3D::Euler(90.0f, 0.0f, 0.0f)},
+  };
+  RectLayout& r = Child([](RectLayout& l) { l.SetFixedSize({0.0f, 0.0f}, {100.0f, 100.0f}); });
+  Transform& t = r.sceneObject().transform();
+  t.localPosition = {300.0f, 200.0f, 0.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.localScale = c.scale;
+    t.localRotation = c.rotation;
+    Vector2D local{7.0f, 7.0f};
+    EXPECT_FALSE(r.ScreenPointToLocal({310.0f, 220.0f}, local));
+    EXPECT_EQ(local, (Vector2D{7.0f, 7.0f}));
+    EXPECT_FALSE(r.ScreenPointToLocal({310.0f, 220.0f}, nullptr, local));
+    EXPECT_EQ(local, (Vector2D{7.0f, 7.0f}));
+  }
 }
 
 }  // namespace
