@@ -40,9 +40,11 @@ TEST_F(UrlLauncherTest, AnAddressIsTheOpenersOneArgumentWhateverItHolds) {
   UrlLauncher launcher(opener.string());
   ServiceError why;
   const std::string tricky = "https://quillora.app/credits?a=1&b=$(touch x); echo 'hi' `id`";
+  // One at a time, so that the two openers' lines cannot interleave.
   ASSERT_TRUE(launcher.Open("https://quillora.app/credits", why)) << why.message;
+  EXPECT_EQ(launcher.WaitAll(), 1);
   ASSERT_TRUE(launcher.Open(tricky, why)) << why.message;
-  EXPECT_EQ(launcher.WaitAll(), 2);
+  EXPECT_EQ(launcher.WaitAll(), 1);
   EXPECT_EQ(Calls(), "1\nhttps://quillora.app/credits\n1\n" + tricky + "\n");
   EXPECT_FALSE(std::filesystem::exists("x")) << "nothing in the address ran";
 }
