@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "demonstration_screen.h"
 #include "desktop/desktop_alert_dialogs.h"
 #include "desktop/desktop_calendar.h"
 #include "desktop/desktop_gallery.h"
@@ -23,6 +22,8 @@
 #include "engine/media/image_codec.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
+#include "file_output.h"
+#include "headless_tour.h"
 #include "image_deformation/deformable_image.h"
 #include "image_deformation/ripple_deformer_ui.h"
 #include "image_deformation/twirl_deformer_ui.h"
@@ -32,6 +33,8 @@
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/sprite.h"
+#include "screens/app_screens.h"
+#include "screens/assets.h"
 #include "text_effects/circular_text_warp.h"
 #include "text_effects/inclination_text.h"
 #include "text_effects/tattoo_effect_up.h"
@@ -82,32 +85,6 @@ void PrintLetters(const RichTextLabel& label) {
     for (std::size_t j = 0; j < 4; ++j) fmt::print("  ({:8.2f}, {:8.2f})", p[v + j].x, p[v + j].y);
     fmt::print("\n");
   }
-}
-
-// Writes the bytes beside `path` first and moves them into place, so that a failed write never leaves a
-// half-written picture under the name.
-bool WriteFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::error_code error;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  std::filesystem::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      LogError(fmt::format("Cannot write '{}': the disk may be full or the folder not writable.",
-                           partial.string()));
-      std::filesystem::remove(partial, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    LogError(fmt::format("Cannot move '{}' to '{}': {}.", partial.string(), path.string(), error.message()));
-    std::filesystem::remove(partial, error);
-    return false;
-  }
-  return true;
 }
 
 // A checkerboard drawn as a 24 x 24 grid, twirled by 1.5 radians at its centre and rippled.
@@ -246,6 +223,11 @@ int main(int argc, char** argv) {
   std::string shareFolder;
   cli.add_option("--share-folder", shareFolder,
                  "Folder the share sheet offers for shares (default: Pictures/Quillora shares)");
+  HeadlessTourOptions tour;
+  cli.add_option("--screens", tour.pictures,
+                 "Headless: folder for the pictures of the app's screens, as a scripted visit shows them; "
+                 "empty for none");
+  cli.add_option("--share-outbox", tour.shareOutbox, "Headless: folder the scripted visit shares into");
   CLI11_PARSE(cli, argc, argv);
 
   if (!headless) {
@@ -254,7 +236,16 @@ int main(int argc, char** argv) {
         shareFolder.empty() ? window.gallery / "Quillora shares" : std::filesystem::path(shareFolder);
     window.remindersFile = DefaultRemindersFile();
     if (window.width > 0) window.height = window.width * 16 / 9;
-    return RunAppInWindow(window, RegisterDemonstrationScreen);
+    return RunAppInWindow(window, [](Engine& engine) -> std::string {
+      screens::AssetsResult assets = screens::LoadAppAssets(screens::DefaultAssetsFolder());
+      if (!assets.assets) {
+        std::fprintf(stderr, "quillora: the app's pictures cannot be loaded: %s\n", assets.error.c_str());
+        return {};
+      }
+      screens::RegisterAppScreens(engine,
+                                  std::make_shared<const screens::AppAssets>(std::move(*assets.assets)));
+      return std::string(screens::kFirstScreen);
+    });
   }
   if (!cli.get_option("--gallery")->count()) galleryFolder = "out/gallery";
 
@@ -293,5 +284,9 @@ int main(int argc, char** argv) {
   engine.LoadScreen("No such screen");
   engine.RunFrame();
 
-  return RunTextEffects(text, picture, galleryFolder) ? 0 : kExitFailure;
+  if (!RunTextEffects(text, picture, galleryFolder)) return kExitFailure;
+  if (tour.pictures.empty()) return 0;
+  tour.gallery =
+      galleryFolder.empty() ? std::filesystem::path("out/gallery") : std::filesystem::path(galleryFolder);
+  return RunHeadlessTour(tour);
 }

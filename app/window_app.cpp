@@ -20,6 +20,7 @@
 #include "desktop/window/desktop_reminders.h"
 #include "desktop/window/desktop_window.h"
 #include "desktop/window/file_browser.h"
+#include "desktop/window/keyboard_target.h"
 #include "desktop/window/service_panels.h"
 #include "desktop/window/url_launcher.h"
 #include "desktop/window/user_dirs.h"
@@ -116,11 +117,15 @@ int RunAppInWindow(const WindowAppOptions& options, const ScreenSetup& setup) {
     engineOptions.consent = ads.consent;
     Engine engine(std::move(engineOptions));
     const std::string first = setup(engine);
-    if (!engine.LoadScreenNow(first)) {
+    if (first.empty()) {
+      status = kExitFailure;  // the setup said why
+    } else if (!engine.LoadScreenNow(first)) {
       std::fprintf(stderr, "quillora: the app has no screen named '%s'.\n", first.c_str());
       status = kExitFailure;
     } else {
+      KeyboardTarget keyboard(engine.keyboard());
       WindowLoopHooks hooks;
+      hooks.text = &keyboard;
       hooks.appState = [&ads](AppState state) { ads.network->SetAppState(state); };
       hooks.tick = [&reminders, &calendar] { reminders.Tick(calendar->Now()); };
       WindowLoop loop(engine, panels, std::move(hooks), kScreenWidth, kScreenHeight,

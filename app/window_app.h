@@ -22,7 +22,8 @@ struct WindowAppOptions {
   std::string browserOpener = "xdg-open";
 };
 
-// Registers the app's screens on the engine and returns the name of the first one.
+// Registers the app's screens on the engine and returns the name of the first one; empty, after a line
+// saying why, when it cannot.
 using ScreenSetup = std::function<std::string(Engine&)>;
 
 // Runs the app in a desktop window until the person closes it, with the services a person answers: the

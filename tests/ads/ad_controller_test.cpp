@@ -17,6 +17,8 @@ using std::chrono::milliseconds;
 
 class AdControllerTest : public AdsTest {
  protected:
+  AdControllerTest() { StartSdk(); }
+
   AdController& controller = Object().AddComponent<AdController>();
 
   std::vector<AdRecord> Banners() const { return network.LiveAds(AdFormat::Banner); }

@@ -25,7 +25,7 @@ const std::vector<std::string> kShownLines{
 
 class AppOpenTest : public AdsTest {
  protected:
-  explicit AppOpenTest(SimulatedAdNetwork::Options options = {}) : AdsTest(std::move(options)) {}
+  explicit AppOpenTest(SimulatedAdNetwork::Options options = {}) : AdsTest(std::move(options)) { StartSdk(); }
 
   AppOpenAdController& controller = Object().AddComponent<AppOpenAdController>();
 
@@ -322,6 +322,8 @@ TEST(AppOpenShowTests, StopAtTheFirstThatFails) {
     options.ads = ads.network;
     options.consent = ads.consent;
     Engine engine(std::move(options));
+    ads.network->Start({});
+    ads.Settle();
     AppOpenAdController& controller = engine.screen().CreateObject("Ads").AddComponent<AppOpenAdController>();
     if (c.load) {
       ads.network->ScriptLoads(AdFormat::AppOpen, {*c.load});

@@ -89,6 +89,7 @@ TEST(NativeOverlayAdStyle, AnAbsentRecordGivesAnAbsentTextStyleAndTheRecordsAreS
 class NativeOverlayTest : public AdsTest {
  protected:
   NativeOverlayTest() {
+    StartSdk();
     auto asset = std::make_shared<NativeOverlayAdStyle>();
     asset->Template = NativeOverlayAdStyle::TemplateID::Small;
     asset->AdPosition = {24, 310};

@@ -22,7 +22,6 @@ class AdPanelsTest : public testing::PanelsTest {
     panels.pointer().Press();
     panels.pointer().Release();
     panels.Update();
-    panels.Update();
   }
 };
 

@@ -70,8 +70,8 @@ class PanelsTest : public ::testing::Test {
   }
 
   // Presses and releases the pointer on the button showing `label`, then lets the press take effect:
-  // the panels' frame that delivers the click, the one that acts on it, and the app's frame that gets
-  // the service's answer.
+  // the panels' frame that delivers the click and acts on it, and the app's frame that gets the
+  // service's answer.
   ::testing::AssertionResult Tap(std::string_view label) {
     const auto centre = panels.ButtonCentre(label);
     if (!centre) {
@@ -83,7 +83,6 @@ class PanelsTest : public ::testing::Test {
     pointer.MoveTo(*centre);
     pointer.Press();
     pointer.Release();
-    panels.Update();
     panels.Update();
     Frame();
     return ::testing::AssertionSuccess();

@@ -5,16 +5,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "demonstration_screen.h"
 #include "desktop/desktop_alert_dialogs.h"
 #include "desktop/window/service_panels.h"
 #include "device_services/device_fixture.h"
+#include "engine/media/image_codec.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 #include "platform/alert_dialog.h"
+#include "platform/image_texture.h"
+#include "screens/app_host.h"
+#include "screens/app_screens.h"
+#include "screens/assets.h"
+#include "screens/kit.h"
 #include "window/panels_fixture.h"
 #include "window/program_run.h"
 #include "window/x_display.h"
@@ -81,66 +87,118 @@ class WindowProgramTest : public ::testing::Test {
   TempFolder folder;
 };
 
-// The demonstration screen as the app draws it without a window, at the window's size: each window pixel
-// the mean of the 2 x 2 screen pixels it shows.
-XDisplay::Picture HeadlessPicture() {
-  Engine engine;
-  engine.LoadScreenNow(RegisterDemonstrationScreen(engine));
-  engine.RunFrames(2);
-  Renderer renderer;
-  EXPECT_TRUE(renderer.Render(engine.screen(), 1080, 1920, {0.97f, 0.96f, 0.92f, 1.0f}));
-  const PixelCanvas& canvas = renderer.canvas();
-  XDisplay::Picture picture{kWindowWidth, kWindowHeight, {}};
-  picture.pixels.resize(static_cast<std::size_t>(kWindowWidth * kWindowHeight));
+// A screen of the app as it draws headless, at the window's size (each window pixel the mean of the 2 x 2
+// screen pixels it shows), and the part of it that ads may cover, which the comparison leaves out: the
+// ads come from the SDK's thread whenever the network answers.
+struct Reference {
+  XDisplay::Picture picture;
+  std::vector<bool> covered;
+};
+
+Reference HeadlessReference(screens::AppHost& host) {
+  Reference r{{kWindowWidth, kWindowHeight, {}}, {}};
+  auto shot = host.Picture();
+  EXPECT_TRUE(shot);
+  if (!shot) return r;
+  PanelServices services;
+  services.ads = host.ads().network.get();
+  ServicePanels ads(std::move(services), 1080, 1920);
+  ads.Update();
+  const auto pixels = shot.value()->GetPixels32();
+  EXPECT_TRUE(pixels);
+  if (!pixels) return r;
+  const std::span<const RgbaColour32> screen = pixels.value();
+  r.picture.pixels.resize(static_cast<std::size_t>(kWindowWidth * kWindowHeight));
+  r.covered.resize(r.picture.pixels.size());
   for (int y = 0; y < kWindowHeight; ++y) {
     for (int x = 0; x < kWindowWidth; ++x) {
-      int r = 0, g = 0, b = 0;
+      int red = 0, green = 0, blue = 0;
+      bool covered = false;
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-          const RgbaColour32 p = canvas.At(2 * x + dx, 1919 - (2 * y + dy));  // top row first
-          r += p.r;
-          g += p.g;
-          b += p.b;
+          const int sx = 2 * x + dx;
+          const int sy = 1919 - (2 * y + dy);  // the window's top row first
+          const RgbaColour32 p = screen[static_cast<std::size_t>(sy * 1080 + sx)];
+          red += p.r;
+          green += p.g;
+          blue += p.b;
+          covered = covered || ads.Claims({static_cast<float>(sx), static_cast<float>(sy)});
         }
       }
-      picture.pixels[static_cast<std::size_t>(y * kWindowWidth + x)] = {
-          static_cast<std::uint8_t>(r / 4), static_cast<std::uint8_t>(g / 4),
-          static_cast<std::uint8_t>(b / 4), 255};
+      const auto i = static_cast<std::size_t>(y * kWindowWidth + x);
+      r.picture.pixels[i] = {static_cast<std::uint8_t>(red / 4), static_cast<std::uint8_t>(green / 4),
+                             static_cast<std::uint8_t>(blue / 4), 255};
+      r.covered[i] = covered;
     }
   }
-  return picture;
+  return r;
 }
 
-TEST_F(WindowProgramTest, StartsShowsTheScreenSavesADesignAndClosesCleanly) {
+// The mean difference over the pixels no ad covers, and how many of them differ a lot.
+void ExpectLooksLike(const XDisplay::Picture& shown, const Reference& expected) {
+  ASSERT_EQ(shown.width, kWindowWidth);
+  ASSERT_EQ(shown.height, kWindowHeight);
+  double total = 0;
+  std::size_t compared = 0;
+  std::size_t far = 0;
+  for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+    if (expected.covered[i]) continue;
+    const int d = std::abs(shown.pixels[i].r - expected.picture.pixels[i].r) +
+                  std::abs(shown.pixels[i].g - expected.picture.pixels[i].g) +
+                  std::abs(shown.pixels[i].b - expected.picture.pixels[i].b);
+    total += d;
+    ++compared;
+    if (d > 96) ++far;
+  }
+  ASSERT_GT(compared, shown.pixels.size() / 2);
+  EXPECT_LT(total / static_cast<double>(compared), 6.0);
+  EXPECT_LT(far, compared / 200) << "pixels far from the headless picture";
+}
+
+// Where the object at `path` of the headless app's current screen is, in screen pixels.
+Vector2D Centre(screens::AppHost& host, std::string_view path) {
+  SceneObject* object = host.Find(path);
+  EXPECT_NE(object, nullptr) << path;
+  return object != nullptr ? screens::ScreenCentre(*object) : Vector2D{};
+}
+
+std::shared_ptr<const screens::AppAssets> Assets() {
+  screens::AssetsResult loaded = screens::LoadAppAssets(screens::DefaultAssetsFolder());
+  EXPECT_TRUE(loaded.assets) << loaded.error;
+  return std::make_shared<const screens::AppAssets>(std::move(*loaded.assets));
+}
+
+TEST_F(WindowProgramTest, StartsShowsTheMenuTakesInputSavesADesignAndClosesCleanly) {
   const std::filesystem::path gallery = folder.path() / "gallery";
   ProgramRun run(kProgram, {"--window-size", std::to_string(kWindowWidth), "--gallery", gallery.string()},
                  Windowed(folder, x.name()), folder.path() / "quillora.log");
   ASSERT_TRUE(run.started());
+  // The same screens headless, to know where things are and how they look.
+  screens::AppHostOptions options;
+  options.galleryFolder = folder.path() / "headless gallery";
+  options.shareOutbox = folder.path() / "headless share";
+  screens::AppHost host(std::move(options), Assets());
+  host.Start();
+
   ASSERT_TRUE(run.WaitForError("Window: showing 'Menu Showcase'.")) << run.errors();
   const unsigned long window = x.FindWindow("Quillora");
   ASSERT_NE(window, 0u) << run.errors();
-  ASSERT_TRUE(run.WaitForError("Notification access status: ")) << run.errors();
+  ExpectLooksLike(x.Capture(window), HeadlessReference(host));
 
-  // What the window shows is what the app draws headless, within the scaler's rounding.
-  const XDisplay::Picture shown = x.Capture(window);
-  ASSERT_EQ(shown.width, kWindowWidth);
-  ASSERT_EQ(shown.height, kWindowHeight);
-  const XDisplay::Picture expected = HeadlessPicture();
-  double total = 0;
-  std::size_t far = 0;
-  for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
-    const int d = std::abs(shown.pixels[i].r - expected.pixels[i].r) +
-                  std::abs(shown.pixels[i].g - expected.pixels[i].g) +
-                  std::abs(shown.pixels[i].b - expected.pixels[i].b);
-    total += d;
-    if (d > 96) ++far;
-  }
-  EXPECT_LT(total / static_cast<double>(shown.pixels.size()), 6.0);
-  EXPECT_LT(far, shown.pixels.size() / 200) << "pixels far from the headless picture";
-
-  // Save, as a person clicks it: the design lands in the gallery's Logos album, and the dialog's button
-  // closes the dialog.
-  ClickAt(window, {90 + 215, 800 + 65});
+  // Into the circle studio, a text typed into its field, and Save, as a person does it.
+  ClickAt(window, Centre(host, "Canvas/Open circle studio"));
+  ASSERT_TRUE(run.WaitForError("Window: showing 'Circle Studio'.")) << run.errors();
+  ASSERT_TRUE(host.Tap("Canvas/Open circle studio"));
+  // A window manager gives the keyboard to the window the person clicks; Xvfb has none, so the test does.
+  Xdotool({"windowfocus", "--sync", std::to_string(window)});
+  ClickAt(window, Centre(host, "Canvas/Text field"));
+  // The field's start text ("Quillora") cleared from its end, then the new one typed.
+  std::vector<std::string> keys{"key", "--delay", "20", "End"};
+  for (int i = 0; i < 8; ++i) keys.emplace_back("BackSpace");
+  Xdotool(keys);
+  Xdotool({"type", "--delay", "20", "Ring"});
+  ASSERT_TRUE(host.TypeInto("Canvas/Text field", {"Ring"}));
+  ClickAt(window, Centre(host, "Canvas/Save"));
   ASSERT_TRUE(run.WaitForError("Alert dialog shown")) << run.errors();
   std::vector<std::filesystem::path> saved;
   for (const auto& entry : std::filesystem::directory_iterator(gallery / "Logos"))
@@ -148,28 +206,35 @@ TEST_F(WindowProgramTest, StartsShowsTheScreenSavesADesignAndClosesCleanly) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(saved[0].filename().string().starts_with("Logo-")) << saved[0];
   EXPECT_EQ(saved[0].extension(), ".png");
+  // The saved design shows the typed text as the headless app saves it.
+  ASSERT_TRUE(host.Tap("Canvas/Save"));
+  ASSERT_EQ(host.gallery().saved().size(), 1u);
+  ImageTexture mine(1, 1, "window");
+  ImageTexture theirs(1, 1, "headless");
+  ASSERT_TRUE(LoadImageFile(saved[0], mine));
+  ASSERT_TRUE(LoadImageFile(host.gallery().saved()[0], theirs));
+  ASSERT_EQ(mine.width(), theirs.width());
+  ASSERT_EQ(mine.height(), theirs.height());
+  const auto a = mine.GetPixels32();
+  const auto b = theirs.GetPixels32();
+  ASSERT_TRUE(a && b);
+  double difference = 0;
+  for (std::size_t i = 0; i < a.value().size(); ++i) {
+    difference += std::abs(a.value()[i].r - b.value()[i].r) + std::abs(a.value()[i].g - b.value()[i].g) +
+                  std::abs(a.value()[i].b - b.value()[i].b);
+  }
+  EXPECT_LT(difference / static_cast<double>(a.value().size()), 1.0)
+      << "the window's design is the typed one";
 
-  // Where the dialog's button is: the same panels, showing the same dialog.
-  auto dialogs = std::make_shared<DesktopAlertDialogs>();
-  Engine engine{[&] {
-    EngineOptions options;
-    options.alertDialogs = dialogs;
-    return options;
-  }()};
-  auto& asker = engine.screen().CreateObject("Asker").AddComponent<testing::Asker>();
-  auto dialog = dialogs->Create(AlertDialogStyle::Default);
-  dialog->SetTitle("");
-  dialog->SetMessage("Your logo image has been saved to your photo gallery in a folder named Logos");
-  dialog->AddButton("OK", [] {});
-  dialog->Show(asker);
+  // The dialog's button, where the same panels put it over the same dialog.
   PanelServices services;
-  services.dialogs = dialogs.get();
+  services.dialogs = &host.dialogs();
   ServicePanels panels(std::move(services), 1080, 1920);
   panels.Update();
-  const auto ok = panels.ButtonCentre("OK");
-  ASSERT_TRUE(ok);
-  ClickAt(window, *ok);
-  ASSERT_TRUE(run.WaitForError("Alert dialog closed with the button 'OK'.")) << run.errors();
+  const std::vector<std::string> buttons = panels.ButtonLabels();
+  ASSERT_EQ(buttons.size(), 1u);
+  ClickAt(window, *panels.ButtonCentre(buttons[0]));
+  ASSERT_TRUE(run.WaitForError("Alert dialog closed with the button")) << run.errors();
 
   x.Close(window);
   EXPECT_EQ(run.Wait(), 0) << run.errors();

@@ -67,7 +67,6 @@ TEST_F(PanelsTest, APressOutsideADialogsButtonsDoesNothing) {
   panels.pointer().Press();
   panels.pointer().Release();
   panels.Update();
-  panels.Update();
   Frame();
   EXPECT_EQ(dialogs->openCount(), 1u);
   EXPECT_EQ(pressed, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/window/keyboard_target.h"
+#include "engine/ui/keyboard_input.h"
 #include "platform/alert_dialog.h"
 #include "platform/rect_layout.h"
 #include "platform/ui_image.h"
@@ -23,12 +25,15 @@ class Clicks : public ScriptComponent, public PointerClickReceiver {
 class RecordingField final : public TextInputTarget {
  public:
   void InsertText(std::string_view text) override { log += "[" + std::string(text) + "]"; }
+  void Paste(std::string_view text) override { log += "(" + std::string(text) + ")"; }
   void Compose(std::string_view text) override { log += "{" + std::string(text) + "}"; }
   void Backspace() override { log += "<bs>"; }
   void Delete() override { log += "<del>"; }
   void Enter() override { log += "<enter>"; }
   void CaretLeft() override { log += "<left>"; }
   void CaretRight() override { log += "<right>"; }
+  void CaretHome() override { log += "<home>"; }
+  void CaretEnd() override { log += "<end>"; }
   std::string log;
 };
 
@@ -102,6 +107,26 @@ TEST_F(WindowLoopTest, APressReachesTheAppUnlessAPanelIsOpen) {
   EXPECT_EQ(clicks->count, 2);
 }
 
+TEST_F(WindowLoopTest, APressRightAfterOneThatClosesAPanelReachesTheApp) {
+  WindowLoop loop = MakeLoop();
+  Asker& asker = app.screen().CreateObject("Asker").AddComponent<Asker>();
+  auto dialog = dialogs->Create(AlertDialogStyle::Default);
+  dialog->SetMessage("Modal");
+  dialog->AddButton("OK", [] {});
+  dialog->Show(asker);
+  loop.Step();
+  const Vector2D ok = *panels.ButtonCentre("OK");
+  // One batch: the person closes the dialog and at once presses the app's button.
+  for (Vector2D at : {ok, Vector2D{100, 50}}) {
+    loop.Handle(Event(Kind::PointerMove, at));
+    loop.Handle(Event(Kind::PointerDown, at));
+    loop.Handle(Event(Kind::PointerUp, at));
+  }
+  loop.Step();
+  EXPECT_EQ(dialogs->openCount(), 0u);
+  EXPECT_EQ(clicks->count, 1);
+}
+
 TEST_F(WindowLoopTest, ADragStaysWithWhereItBegan) {
   WindowLoop loop = MakeLoop();
   loop.Handle(Event(Kind::PointerDown, {100, 50}));
@@ -137,9 +162,40 @@ TEST_F(WindowLoopTest, KeysAndTextReachTheFocusedField) {
   loop.Handle(Event(Kind::Paste, {}, "Quill\nora"));
   loop.Handle(Event(Kind::CaretLeft));
   loop.Handle(Event(Kind::CaretRight));
+  loop.Handle(Event(Kind::CaretHome));
+  loop.Handle(Event(Kind::CaretEnd));
   loop.Handle(Event(Kind::Delete));
   loop.Handle(Event(Kind::Enter));
-  EXPECT_EQ(field.log, "{ka}{}[か]<bs>[Quill\nora]<left><right><del><enter>");
+  EXPECT_EQ(field.log, "{ka}{}[か]<bs>(Quill\nora)<left><right><home><end><del><enter>");
+}
+
+// Typed into and clicked, in the order the engine delivers them.
+class TypedAndClicked : public ScriptComponent, public KeyboardReceiver, public PointerClickReceiver {
+ public:
+  std::string log;
+  void OnTextInput(std::string_view utf8) override { log += std::string(utf8); }
+  void OnPaste(std::string_view utf8) override { log += std::string(utf8); }
+  void OnKey(Key /*key*/) override { log += "<key>"; }
+  void OnFocusChanged(bool /*focused*/) override {}
+  void OnPointerClick(const PointerEventData& /*event*/) override { log += "<click>"; }
+};
+
+TEST_F(WindowLoopTest, TextTypedBeforeAPressReachesTheFieldBeforeThePress) {
+  auto& both = clicks->sceneObject().AddComponent<TypedAndClicked>();
+  KeyboardTarget keyboard(app.keyboard());
+  WindowLoopHooks hooks;
+  hooks.text = &keyboard;
+  WindowLoop loop(app, panels, std::move(hooks), 1080, 1920, {1, 1, 1, 1});
+  loop.Step();
+  app.keyboard().Focus(both, both);
+  // One batch of the window's events, as a quick typist gives them before one frame runs.
+  loop.Handle(Event(Kind::Text, {}, "Ring"));
+  loop.Handle(Event(Kind::PointerMove, {100, 50}));
+  loop.Handle(Event(Kind::PointerDown, {100, 50}));
+  loop.Handle(Event(Kind::PointerUp, {100, 50}));
+  loop.Handle(Event(Kind::Text, {}, "!"));
+  loop.Step();
+  EXPECT_EQ(both.log, "Ring<click>!");
 }
 
 TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoop) {

@@ -45,6 +45,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
   // needs no graphics driver.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The input method shows the text it is composing in its own window.
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   // Only a desktop's display: without one SDL would fall back to drawing on the console or off screen,
   // where no person sees the app. SDL_VIDEODRIVER still chooses otherwise.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
@@ -84,6 +86,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     why = ServiceError(SdlError("The window cannot hold a picture of the screen's size"));
     return nullptr;
   }
+  // Always on: text typed right after a tap on a field then reaches it in order, in the same frame as the
+  // tap that gave it the focus.
   SDL_StartTextInput();
   return self;
 }
@@ -181,6 +185,12 @@ bool DesktopWindow::Translate(const void* sdlEvent, WindowEvent& out) const {
           return true;
         case SDLK_RIGHT:
           out.kind = Kind::CaretRight;
+          return true;
+        case SDLK_HOME:
+          out.kind = Kind::CaretHome;
+          return true;
+        case SDLK_END:
+          out.kind = Kind::CaretEnd;
           return true;
         default:
           return false;

@@ -159,11 +159,15 @@ std::string ServicePanels::AdsSignature() const {
 }
 
 bool ServicePanels::Update() {
+  // The pointer's input first: a button pressed in this frame acts in it, so that the panels are up to
+  // date with the services before the window routes the next press.
+  engine_.RunFrame();
   bool changed = false;
   if (pressed_) {
     auto pressed = std::move(pressed_);
     pressed_ = nullptr;
     pressed();
+    changed = true;
   }
   std::string modal = ModalSignature();
   if (modal.empty()) {
@@ -185,10 +189,7 @@ bool ServicePanels::Update() {
     BuildAds(*adsRoot_);
     changed = true;
   }
-  const long rebuiltBefore = engine_.frameCount();
-  engine_.RunFrame();
-  static_cast<void>(rebuiltBefore);
-  if (pressed_) changed = true;
+  if (changed) engine_.RunFrame();  // the new objects laid out before they are drawn or hit
   return changed;
 }
 
@@ -217,7 +218,7 @@ void ServicePanels::BuildDialog(SceneObject& root) {
       std::find_if(shown.begin(), shown.end(), [](const ShownAlertDialog& d) { return d.open; });
   if (open == shown.end()) return;
   const float buttonHeight = 130.0f;
-  const float messageHeight = 360.0f;
+  const float messageHeight = 240.0f;
   const float titleHeight = open->title.empty() ? 0.0f : 110.0f;
   const float height =
       80.0f + titleHeight + messageHeight + (buttonHeight + 30.0f) * static_cast<float>(open->buttons.size());

@@ -52,8 +52,8 @@ class ServicePanels {
   ServicePanels(const ServicePanels&) = delete;
   ServicePanels& operator=(const ServicePanels&) = delete;
 
-  // Brings the panels up to date with the services and runs their frame (the pointer's input, then what a
-  // pressed button does). True when what they show changed.
+  // Runs the panels' frame (the pointer's input, and what a pressed button does) and brings them up to
+  // date with the services. True when what they show changed.
   bool Update();
 
   // Whether a pointer pressed at `point` (screen pixels, y up) goes to the panels rather than to the app:

@@ -20,6 +20,8 @@ struct WindowEvent {
     Enter,
     CaretLeft,
     CaretRight,
+    CaretHome,
+    CaretEnd,
     Paste,       // the clipboard's text, in `text`
     Background,  // the window lost the focus or was minimised
     Foreground,  // it has the focus again

@@ -39,6 +39,15 @@ void WindowLoop::Handle(const WindowEvent& event) {
   using Kind = WindowEvent::Kind;
   TextInputTarget* text = hooks_.text;
   dirty_ = true;
+  const bool press = event.kind == Kind::PointerDown || event.kind == Kind::PointerUp;
+  // A frame takes the pointer's input before the keyboard's: keys typed before a press must have their
+  // own frame first, or a Save pressed right after typing would keep the old text.
+  if (press && keysPending_) Step();
+  // A press on the panels may close them: the next press waits for its frame to know where it goes.
+  if (event.kind == Kind::PointerDown && panelPressPending_) Step();
+  const bool key = event.kind != Kind::PointerMove && !press && event.kind != Kind::Background &&
+                   event.kind != Kind::Foreground && event.kind != Kind::Redraw && event.kind != Kind::Quit;
+  if (key) keysPending_ = true;
   switch (event.kind) {
     case Kind::PointerMove:
       PointerFor(event.position, false).MoveTo(event.position);
@@ -54,12 +63,15 @@ void WindowLoop::Handle(const WindowEvent& event) {
       PointerInput& pointer = PointerFor(event.position, false);
       pointer.MoveTo(event.position);
       pointer.Release();
+      if (&pointer == &panels_.pointer()) panelPressPending_ = true;
       pressedOn_ = nullptr;
       break;
     }
     case Kind::Text:
-    case Kind::Paste:
       if (text != nullptr) text->InsertText(event.text);
+      break;
+    case Kind::Paste:
+      if (text != nullptr) text->Paste(event.text);
       break;
     case Kind::Composition:
       if (text != nullptr) text->Compose(event.text);
@@ -79,6 +91,12 @@ void WindowLoop::Handle(const WindowEvent& event) {
     case Kind::CaretRight:
       if (text != nullptr) text->CaretRight();
       break;
+    case Kind::CaretHome:
+      if (text != nullptr) text->CaretHome();
+      break;
+    case Kind::CaretEnd:
+      if (text != nullptr) text->CaretEnd();
+      break;
     case Kind::Background:
       SetAppState(AppState::Background);
       break;
@@ -94,6 +112,8 @@ void WindowLoop::Handle(const WindowEvent& event) {
 }
 
 bool WindowLoop::Step() {
+  keysPending_ = false;
+  panelPressPending_ = false;
   if (hooks_.tick) hooks_.tick();
   const bool handedWork = app_.mainThread().pending() > 0;
   app_.RunFrame();

@@ -21,6 +21,8 @@ class TextInputTarget {
  public:
   virtual ~TextInputTarget() = default;
   virtual void InsertText(std::string_view text) = 0;
+  // The clipboard's text, which may hold line breaks.
+  virtual void Paste(std::string_view text) = 0;
   // An input method's text being composed, shown but not yet committed; empty when composition ends.
   virtual void Compose(std::string_view text) = 0;
   virtual void Backspace() = 0;
@@ -28,6 +30,8 @@ class TextInputTarget {
   virtual void Enter() = 0;
   virtual void CaretLeft() = 0;
   virtual void CaretRight() = 0;
+  virtual void CaretHome() = 0;
+  virtual void CaretEnd() = 0;
 };
 
 struct WindowLoopHooks {
@@ -76,6 +80,8 @@ class WindowLoop {
   Renderer renderer_;
   bool quit_ = false;
   bool dirty_ = true;
+  bool keysPending_ = false;        // keyboard input handed on since the last frame
+  bool panelPressPending_ = false;  // a press on the panels not yet delivered
   AppState appState_ = AppState::Foreground;
   PointerInput* pressedOn_ = nullptr;
   std::uint64_t rebuildsSeen_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
 #include "engine/text/font.h"
+#include "engine/ui/rect_mask.h"
 #include "platform/font_material.h"
 #include "platform/material.h"
 #include "platform/rich_text_label.h"
@@ -68,7 +69,23 @@ void Renderer::DrawTree(SceneObject& object) {
       DrawGraphic(*graphic);
     }
   }
+  const RectMask* mask = RectMask::On(object);
+  if (mask == nullptr) {
+    for (std::size_t i = 0; i < object.childCount(); ++i) DrawTree(object.child(i));
+    return;
+  }
+  // The children draw the pixels whose centres lie inside the mask, and inside any mask around it.
+  const PixelCanvas::Clip outer = canvas_.clip();
+  const Rectangle2D r = mask->screenRect();
+  const auto edge = [](float v) {
+    const float e = std::ceil(v - 0.5f);
+    if (!(e > -1.0f)) return -1;  // also not a number
+    return e < 16385.0f ? static_cast<std::int32_t>(e) : 16385;
+  };
+  canvas_.SetClip({std::max(outer.x0, edge(r.x)), std::max(outer.y0, edge(r.y)),
+                   std::min(outer.x1, edge(r.xMax())), std::min(outer.y1, edge(r.yMax()))});
   for (std::size_t i = 0; i < object.childCount(); ++i) DrawTree(object.child(i));
+  canvas_.SetClip(outer);
 }
 
 Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label) {

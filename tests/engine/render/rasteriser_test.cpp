@@ -221,6 +221,43 @@ TEST(RasteriserTest, ATriangleLargerThanTheCanvasCoversEveryPixelOnceClipped) {
   for (const RgbaColour32& p : canvas.pixels()) ASSERT_EQ(p.a, 128);
 }
 
+TEST(RasteriserTest, TrianglesDrawOnlyInsideTheClip) {
+  struct Case {
+    const char* name;
+    PixelCanvas::Clip clip;
+    PixelCanvas::Clip drawn;  // what the clip comes to within the 40 x 30 canvas
+  };
+  const Case cases[] = {
+      {"inside", {5, 4, 25, 20}, {5, 4, 25, 20}},
+      {"one pixel", {7, 7, 8, 8}, {7, 7, 8, 8}},
+      {"past the canvas", {-10, -10, 100, 100}, {0, 0, 40, 30}},
+      {"empty", {10, 10, 10, 20}, {10, 10, 10, 20}},
+      {"upside down", {20, 20, 10, 10}, {20, 20, 20, 20}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PixelCanvas canvas;
+    canvas.Reset(40, 30, kClear);
+    canvas.SetClip(k.clip);
+    const PixelCanvas::Clip c = canvas.clip();
+    EXPECT_EQ(c.x0, k.drawn.x0);
+    EXPECT_EQ(c.y1, k.drawn.y1);
+    const std::int64_t n =
+        DrawTriangle(canvas, At(-100, -100), At(200, -100), At(-100, 200), TriangleFill::Solid());
+    EXPECT_EQ(n, std::int64_t{k.drawn.x1 - k.drawn.x0} * (k.drawn.y1 - k.drawn.y0));
+    for (std::int32_t y = 0; y < 30; ++y) {
+      for (std::int32_t x = 0; x < 40; ++x) {
+        const bool inside = x >= k.drawn.x0 && x < k.drawn.x1 && y >= k.drawn.y0 && y < k.drawn.y1;
+        ASSERT_EQ(canvas.At(x, y).a, inside ? 255 : 0) << x << ", " << y;
+      }
+    }
+    canvas.Reset(40, 30, kClear);
+    EXPECT_EQ(DrawTriangle(canvas, At(-100, -100), At(200, -100), At(-100, 200), TriangleFill::Solid()),
+              40 * 30)
+        << "a reset draws on the whole canvas again";
+  }
+}
+
 TEST(RasteriserTest, NotANumberInColoursOrTextureCoordinatesStaysInRange) {
   PixelCanvas canvas;
   canvas.Reset(16, 16, RgbaColour32(0, 0, 255, 255));

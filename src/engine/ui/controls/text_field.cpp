@@ -8,6 +8,7 @@
 #include "engine/text/utf8.h"
 #include "engine/ui/controls/control_parts.h"
 #include "engine/ui/controls/control_style.h"
+#include "engine/ui/rect_mask.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 
@@ -113,6 +114,7 @@ void TextField::OnCreate() {
   frame_ = &control_parts::OwnImage(object, control_style::kOutline);
   surface_ = &control_parts::AddImage(object, "Surface", control_style::kSurface,
                                       {kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth});
+  surface_->sceneObject().AddComponent<RectMask>();
   const float pad = control_style::kPadding;
   label_ = &control_parts::AddLabel(surface_->sceneObject(), "Text", "", textSize_, control_style::kText,
                                     TextAlignment::Left, {pad, pad * 0.5f, pad, pad * 0.5f});
@@ -340,6 +342,26 @@ void TextField::PlaceCaret() {
   }
   control_parts::Place(caretImage_->sceneObject(), {x - r.x - kCaretWidth * 0.5f, baseline + descent - r.y,
                                                     kCaretWidth, ascent - descent});
+  KeepInView(x, baseline + descent, baseline + ascent);
+}
+
+// Text longer than the field runs on past its edge, where the surface's mask hides it; the label slides
+// so that the caret stays in view: sideways in a single-line field, up and down in a multi-line one.
+void TextField::KeepInView(float caretX, float caretBottom, float caretTop) {
+  const Rectangle2D r = label_->sceneObject().FindComponent<RectLayout>()->rect();
+  const Vector4D m = label_->margins();
+  if (multiLine_) {
+    const float bottom = r.y + m.w - scroll_.y;
+    const float top = r.yMax() - m.y - scroll_.y;
+    if (caretBottom < bottom) scroll_.y = r.y + m.w - caretBottom;
+    if (caretTop > top) scroll_.y = std::max(0.0f, r.yMax() - m.y - caretTop);
+  } else {
+    const float left = r.x + m.x;
+    const float right = r.xMax() - m.z;
+    if (caretX > right + scroll_.x) scroll_.x = caretX - right;
+    if (caretX < left + scroll_.x) scroll_.x = std::max(0.0f, caretX - left);
+  }
+  label_->sceneObject().FindComponent<RectLayout>()->SetAnchoredPosition({-scroll_.x, scroll_.y});
 }
 
 std::size_t TextField::OffsetAt(Vector2D local) const {

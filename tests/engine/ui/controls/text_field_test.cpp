@@ -263,6 +263,34 @@ TEST_F(TextFieldTest, LoweringTheLimitCutsTheTextAtACodePoint) {
   EXPECT_LE(field->caret(), field->text().size());
 }
 
+TEST_F(TextFieldTest, TextThatDoesNotFitIsCutAtTheEdgeAndTheCaretStaysInView) {
+  const auto inField = [](Vector2D p) {
+    return p.x > 90.0f && p.x < 990.0f && p.y > 1200.0f && p.y < 1500.0f;
+  };
+  TextFieldScene single(false);
+  single.TapField();
+  single.Do({T("A single line far too long to fit in the field, typed on and on")});
+  EXPECT_TRUE(inField(single.CaretCentre())) << "at the end of the text";
+  const auto shot = single.Render();
+  single.SavePicture(*shot, "text-field-long-line");
+  for (float x = 992.0f; x < 1080.0f; x += 4.0f) {
+    ASSERT_EQ(single.PixelAt(*shot, x, 1350.0f), RgbaColour32(kBackground)) << "past the field at " << x;
+  }
+  single.Do({K(Key::Home)});
+  EXPECT_TRUE(inField(single.CaretCentre()));
+  EXPECT_LT(single.CaretCentre().x, 150.0f) << "back at the start";
+
+  TapField();
+  Do({T("one"), K(Key::Enter), T("two"), K(Key::Enter), T("three"), K(Key::Enter), T("four"), K(Key::Enter),
+      T("five"), K(Key::Enter), T("six")});
+  EXPECT_TRUE(inField(CaretCentre())) << "on the sixth line of a field with room for four";
+  const auto lines = Render();
+  SavePicture(*lines, "text-field-many-lines");
+  for (float y = 1190.0f; y > 1100.0f; y -= 4.0f) {
+    ASSERT_EQ(PixelAt(*lines, 150.0f, y), RgbaColour32(kBackground)) << "below the field at " << y;
+  }
+}
+
 TEST_F(TextFieldTest, ASwitchedOffFieldLetsTheFocusGo) {
   TapField();
   field->SetEnabled(false);
