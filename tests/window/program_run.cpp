@@ -79,10 +79,22 @@ std::string ProgramRun::errors() const {
   return s.str();
 }
 
+std::size_t ProgramRun::CountInErrors(const std::string& text) const {
+  const std::string all = errors();
+  std::size_t count = 0;
+  for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+    ++count;
+  return count;
+}
+
 bool ProgramRun::WaitForError(const std::string& text, std::chrono::seconds limit) {
+  return WaitForErrorCount(text, 1, limit);
+}
+
+bool ProgramRun::WaitForErrorCount(const std::string& text, std::size_t count, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (errors().find(text) != std::string::npos) return true;
+    if (CountInErrors(text) >= count) return true;
     if (!ended_) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -90,7 +102,7 @@ bool ProgramRun::WaitForError(const std::string& text, std::chrono::seconds limi
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
     }
-    if (ended_) return errors().find(text) != std::string::npos;
+    if (ended_) return CountInErrors(text) >= count;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

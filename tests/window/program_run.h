@@ -29,6 +29,10 @@ class ProgramRun {
   // Waits until standard error holds `text`, or the program has ended, or `limit` has passed: a guard
   // against a program that hangs, never a measure of speed. True when the text came.
   bool WaitForError(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120));
+  // The same until standard error holds `text` `count` times.
+  bool WaitForErrorCount(const std::string& text, std::size_t count,
+                         std::chrono::seconds limit = std::chrono::seconds(120));
+  std::size_t CountInErrors(const std::string& text) const;
 
  private:
   pid_t pid_ = -1;

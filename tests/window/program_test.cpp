@@ -253,10 +253,20 @@ TEST_F(WindowProgramTest, FocusLostAndRegainedSendsTheAppToTheBackgroundAndBack)
   ASSERT_TRUE(run.WaitForError("Window: showing 'Menu Showcase'.")) << run.errors();
   const unsigned long window = x.FindWindow("Quillora");
   ASSERT_NE(window, 0u);
-  Xdotool({"windowfocus", "--sync", std::to_string(window)});
+  x.Focus(window);
   ASSERT_TRUE(run.WaitForError("the app is in the foreground now")) << run.errors();
-  Xdotool({"windowminimize", "--sync", std::to_string(window)});
-  ASSERT_TRUE(run.WaitForError("the app is in the background now")) << run.errors();
+  const std::string away = "Window: the app is in the background now.";
+  const std::string back = "Window: the app is in the foreground now.";
+  const std::size_t aways = run.CountInErrors(away);
+  const std::size_t backs = run.CountInErrors(back);
+  // The ads SDK hears of it too: the app-open ad's controller is told the state.
+  const std::string told = "App State changed to : Background";
+  const std::size_t tolds = run.CountInErrors(told);
+  x.FocusAway();
+  ASSERT_TRUE(run.WaitForErrorCount(away, aways + 1)) << run.errors();
+  ASSERT_TRUE(run.WaitForErrorCount(told, tolds + 1)) << run.errors();
+  x.Focus(window);
+  ASSERT_TRUE(run.WaitForErrorCount(back, backs + 1)) << run.errors();
   x.Close(window);
   EXPECT_EQ(run.Wait(), 0) << run.errors();
 }

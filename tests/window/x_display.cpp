@@ -151,6 +151,23 @@ XDisplay::Picture XDisplay::Capture(unsigned long window) {
   return picture;
 }
 
+void XDisplay::FocusAway() {
+  Display* d = Dpy(display_);
+  if (other_ == 0) {
+    other_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, other_);
+    XSync(d, False);
+  }
+  XSetInputFocus(d, other_, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
+void XDisplay::Focus(unsigned long window) {
+  Display* d = Dpy(display_);
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
 void XDisplay::Close(unsigned long window) {
   Display* d = Dpy(display_);
   XEvent event{};

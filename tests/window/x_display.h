@@ -34,12 +34,17 @@ class XDisplay {
     std::vector<RgbaColour32> pixels;
   };
   Picture Capture(unsigned long window);
+  // Gives the keyboard to another window of its own, or to `window`, as a window manager does when the
+  // person clicks elsewhere or comes back.
+  void FocusAway();
+  void Focus(unsigned long window);
   // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
   void Close(unsigned long window);
 
  private:
   pid_t server_ = -1;
   void* display_ = nullptr;
+  unsigned long other_ = 0;
   std::string name_;
   std::string failure_;
 };

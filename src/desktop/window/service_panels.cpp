@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "desktop/ads/simulated_ad_network.h"
 #include "desktop/desktop_alert_dialogs.h"
@@ -60,6 +62,20 @@ std::shared_ptr<ImageTexture> Shrink(const std::shared_ptr<ImageTexture>& pictur
   }
   small->Apply();
   return small;
+}
+
+// A path short enough for one line: the home folder as "~", then its end only.
+std::string ShortPath(const std::filesystem::path& path, std::size_t most) {
+  std::string text = path.string();
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0' && text.starts_with(home) &&
+      (text.size() == std::strlen(home) || text[std::strlen(home)] == '/')) {
+    text = "~" + text.substr(std::strlen(home));
+  }
+  if (text.size() <= most) return text;
+  std::size_t cut = text.size() - most + 1;
+  while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+  return "…" + text.substr(cut);
 }
 
 std::string Shorten(std::string text, std::size_t most) {
@@ -119,7 +135,9 @@ void ServicePanels::AddButton(SceneObject& parent, std::string label, Rectangle2
     // Run after the frame's input, so that the panel the button is on can go.
     c.action = [this, pressed = std::move(pressed)] { pressed_ = pressed; };
   });
-  const float size = std::min(48.0f, rect.height * 0.45f);
+  // Small enough for the label to fit on one line (the shipped font's letters are about 0.6 em wide).
+  const float letters = static_cast<float>(std::max<std::size_t>(label.size(), 1));
+  const float size = std::min({48.0f, rect.height * 0.45f, (rect.width - 20.0f) / (0.62f * letters)});
   Text(box, "Label", {0, (rect.height - size * 1.25f) * 0.5f, rect.width, size * 1.25f}, label, size, kWhite);
   (&parent == modalRoot_ || parent.parent() == modalRoot_ ? modalButtons_ : adButtons_)
       .push_back({std::move(label), rect});
@@ -326,7 +344,7 @@ void ServicePanels::BuildFonts(SceneObject& root) {
   Text(root, "Title", {card.x + 40, card.yMax() - 130, card.width - 80, 80}, "Choose a font file", 60, kInk);
   Text(root, "Folder", {card.x + 40, card.yMax() - 200, card.width - 80, 60},
        browser_->atPlaces() ? std::string("Font folders")
-                            : Shorten(browser_->folder().string(), 44) +
+                            : ShortPath(browser_->folder(), 40) +
                                   (pages > 1 ? fmt::format("  ({}/{})", page_ + 1, pages) : ""),
        38, kQuietInk);
   float top = card.yMax() - 230.0f;
@@ -343,7 +361,8 @@ void ServicePanels::BuildFonts(SceneObject& root) {
     const RgbaColour colour =
         entry.folder ? RgbaColour{0.30f, 0.42f, 0.55f, 1.0f} : RgbaColour{0.20f, 0.36f, 0.70f, 1.0f};
     AddButton(
-        root, Shorten(entry.label, 40), {card.x + 50, top - 120, card.width - 100, 110},
+        root, browser_->atPlaces() ? ShortPath(entry.path, 36) : Shorten(entry.label, 40),
+        {card.x + 50, top - 120, card.width - 100, 110},
         [this, entry] {
           if (entry.folder) {
             browser_->Open(entry.path);
