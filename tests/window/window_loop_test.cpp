@@ -57,7 +57,7 @@ class WindowLoopTest : public testing::PanelsTest {
   }
 
   static WindowEvent Event(Kind kind, Vector2D at = {}, std::string text = {}) {
-    return {kind, at, std::move(text)};
+    return {kind, at, std::move(text), {}};
   }
 
   void Click(WindowLoop& loop, Vector2D at) {
@@ -125,6 +125,24 @@ TEST_F(WindowLoopTest, APressRightAfterOneThatClosesAPanelReachesTheApp) {
   loop.Step();
   EXPECT_EQ(dialogs->openCount(), 0u);
   EXPECT_EQ(clicks->count, 1);
+}
+
+class Wheel : public ScriptComponent, public PointerScrollReceiver {
+ public:
+  Vector2D turned;
+  void OnPointerScroll(const PointerEventData& event) override { turned = turned + event.scrollDelta; }
+};
+
+TEST_F(WindowLoopTest, TheWheelScrollsWhatIsUnderThePointer) {
+  WindowLoop loop = MakeLoop();
+  Wheel& wheel = clicks->sceneObject().AddComponent<Wheel>();
+  WindowEvent turn = Event(Kind::Scroll, {100, 50});
+  turn.delta = {0, 120};
+  loop.Handle(turn);
+  turn.position = {600, 900};  // over nothing
+  loop.Handle(turn);
+  loop.Step();
+  EXPECT_EQ(wheel.turned, (Vector2D{0, 120}));
 }
 
 TEST_F(WindowLoopTest, ADragStaysWithWhereItBegan) {

@@ -152,6 +152,15 @@ bool DesktopWindow::Translate(const void* sdlEvent, WindowEvent& out) const {
       out.kind = e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
       out.position = ToScreen(e.button.x, e.button.y);
       return true;
+    case SDL_MOUSEWHEEL: {
+      // A wheel's notch scrolls about three lines of text.
+      constexpr float kPixelsPerNotch = 120.0f;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      out.kind = Kind::Scroll;
+      out.position = ToScreen(e.wheel.mouseX, e.wheel.mouseY);
+      out.delta = {e.wheel.preciseX * flip * kPixelsPerNotch, e.wheel.preciseY * flip * kPixelsPerNotch};
+      return true;
+    }
     case SDL_TEXTINPUT:
       out.kind = Kind::Text;
       out.text = e.text.text;

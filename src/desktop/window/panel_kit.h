@@ -24,4 +24,7 @@ class ClickAction final : public ScriptComponent, public PointerClickReceiver {
 // rectangle.
 SceneObject& PlaceChild(SceneObject& parent, std::string name, Rectangle2D rect);
 
+// The object's UI rectangle on the screen, in screen pixels; empty when it has none.
+Rectangle2D ScreenRectOf(const SceneObject& object);
+
 }  // namespace quillora

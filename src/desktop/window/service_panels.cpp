@@ -15,6 +15,7 @@
 #include "desktop/window/panel_kit.h"
 #include "engine/media/image_codec.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/controls/modal_panel.h"
 #include "platform/canvas.h"
 #include "platform/image_texture.h"
 #include "platform/log.h"
@@ -106,6 +107,8 @@ ServicePanels::ServicePanels(PanelServices services, int screenWidth, int screen
     r.SetAnchorMax({1, 1});
     r.SetSizeRelativeToAnchors({0, 0});
   });
+  // Last, so that it is drawn over everything and hit first.
+  dialog_ = &canvas_->CreateChild("Alert dialog").AddComponent<ModalPanel>();
 }
 
 ServicePanels::~ServicePanels() = default;
@@ -215,9 +218,11 @@ void ServicePanels::BuildModal() {
   for (std::size_t i = modalRoot_->childCount(); i-- > 0;) DestroyObject(modalRoot_->child(i));
   modalButtons_.clear();
   modalKind_.clear();
+  dialogButtons_.clear();
+  if (dialog_->isOpen()) dialog_->Close();
   if (modalSignature_.starts_with("dialog")) {
     modalKind_ = "dialog";
-    BuildDialog(*modalRoot_);
+    BuildDialog();
   } else if (modalSignature_.starts_with("gallery")) {
     modalKind_ = "gallery";
     BuildGallery(*modalRoot_);
@@ -230,30 +235,18 @@ void ServicePanels::BuildModal() {
   }
 }
 
-void ServicePanels::BuildDialog(SceneObject& root) {
+void ServicePanels::BuildDialog() {
   const std::vector<ShownAlertDialog> shown = services_.dialogs->shown();
   const auto open =
       std::find_if(shown.begin(), shown.end(), [](const ShownAlertDialog& d) { return d.open; });
   if (open == shown.end()) return;
-  const float buttonHeight = 130.0f;
-  const float messageHeight = 240.0f;
-  const float titleHeight = open->title.empty() ? 0.0f : 110.0f;
-  const float height =
-      80.0f + titleHeight + messageHeight + (buttonHeight + 30.0f) * static_cast<float>(open->buttons.size());
-  const Rectangle2D card = Card(root, height);
-  float top = card.yMax() - 60.0f;
-  if (!open->title.empty()) {
-    Text(root, "Title", {card.x + 50, top - 80, card.width - 100, 80}, open->title, 60, kInk);
-    top -= titleHeight;
-  }
-  Text(root, "Message", {card.x + 50, top - messageHeight, card.width - 100, messageHeight}, open->message,
-       48, kInk);
-  top -= messageHeight + 20.0f;
+  dialog_->Open(open->title, open->message);
   for (std::size_t i = 0; i < open->buttons.size(); ++i) {
-    AddButton(root, open->buttons[i], {card.x + 60, top - buttonHeight, card.width - 120, buttonHeight},
-              [this, i] { services_.dialogs->PressButton(i); });
-    top -= buttonHeight + 30.0f;
+    // The panel closes itself; the dialog's service hears of the press once the frame's input is done.
+    dialog_->AddButton(open->buttons[i],
+                       [this, i] { pressed_ = [this, i] { services_.dialogs->PressButton(i); }; });
   }
+  dialogButtons_ = open->buttons;
 }
 
 std::shared_ptr<Sprite> ServicePanels::Thumbnail(const std::filesystem::path& picture) {
@@ -489,6 +482,9 @@ bool ServicePanels::empty() const {
 }
 
 std::optional<Vector2D> ServicePanels::ButtonCentre(std::string_view label) const {
+  for (std::size_t i = 0; i < dialogButtons_.size() && i < dialog_->buttonCount(); ++i) {
+    if (dialogButtons_[i] == label) return ScreenRectOf(dialog_->button(i).sceneObject()).center();
+  }
   for (const auto* list : {&modalButtons_, &adButtons_}) {
     for (const Button& b : *list) {
       if (b.label == label) return b.rect.center();
@@ -498,7 +494,7 @@ std::optional<Vector2D> ServicePanels::ButtonCentre(std::string_view label) cons
 }
 
 std::vector<std::string> ServicePanels::ButtonLabels() const {
-  std::vector<std::string> labels;
+  std::vector<std::string> labels = dialogButtons_;
   for (const auto* list : {&modalButtons_, &adButtons_}) {
     for (const Button& b : *list) labels.push_back(b.label);
   }

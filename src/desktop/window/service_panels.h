@@ -21,6 +21,7 @@ class DesktopFilePicker;
 class DesktopGallery;
 class DesktopShareSheets;
 class ImageTexture;
+class ModalPanel;
 class Renderer;
 class SimulatedAdNetwork;
 class Sprite;
@@ -40,11 +41,11 @@ struct PanelServices {
   std::vector<std::pair<std::string, std::filesystem::path>> shareFolders;
 };
 
-// What the desktop draws where a phone's platform would draw its own: the open alert dialog, gallery
-// picker, font file picker and share sheet as modal panels, and the ads of the simulated network (the
-// banner at the top, a full-screen ad over everything with a close control, the native overlay at its
-// pixel position). The panels are objects of an engine of their own, drawn over the app's screen, and
-// answer the services when the person presses their buttons. Main thread only.
+// What the desktop draws where a phone's platform would draw its own: the open alert dialog (in the
+// toolkit's modal panel), the gallery picker, font file picker and share sheet as modal cards, and the ads of
+// the simulated network (the banner at the top, a full-screen ad over everything with a close control, the
+// native overlay at its pixel position). The panels are objects of an engine of their own, drawn over the
+// app's screen, and answer the services when the person presses their buttons. Main thread only.
 class ServicePanels {
  public:
   ServicePanels(PanelServices services, int screenWidth, int screenHeight);
@@ -89,7 +90,7 @@ class ServicePanels {
   std::string ModalSignature();
   std::string AdsSignature() const;
   void BuildModal();
-  void BuildDialog(SceneObject& root);
+  void BuildDialog();
   void BuildGallery(SceneObject& root);
   void BuildFonts(SceneObject& root);
   void BuildShare(SceneObject& root);
@@ -103,6 +104,9 @@ class ServicePanels {
   SceneObject* canvas_ = nullptr;
   SceneObject* adsRoot_ = nullptr;
   SceneObject* modalRoot_ = nullptr;
+  // The alert dialogs: the toolkit's modal panel, as the screens' own dialogs.
+  ModalPanel* dialog_ = nullptr;
+  std::vector<std::string> dialogButtons_;
   std::string modalSignature_;
   std::string adsSignature_;
   std::string modalKind_;

@@ -13,6 +13,7 @@ struct WindowEvent {
     PointerMove,
     PointerDown,
     PointerUp,
+    Scroll,       // a wheel turned at `position` by `delta` screen pixels (y positive: turned away)
     Text,         // committed text: typed, or from an input method
     Composition,  // an input method's text still being composed (empty: composition ended)
     Backspace,
@@ -31,6 +32,7 @@ struct WindowEvent {
   Kind kind = Kind::Redraw;
   Vector2D position;
   std::string text;
+  Vector2D delta;
 };
 
 }  // namespace quillora

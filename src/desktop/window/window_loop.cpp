@@ -45,8 +45,9 @@ void WindowLoop::Handle(const WindowEvent& event) {
   if (press && keysPending_) Step();
   // A press on the panels may close them: the next press waits for its frame to know where it goes.
   if (event.kind == Kind::PointerDown && panelPressPending_) Step();
-  const bool key = event.kind != Kind::PointerMove && !press && event.kind != Kind::Background &&
-                   event.kind != Kind::Foreground && event.kind != Kind::Redraw && event.kind != Kind::Quit;
+  const bool key = event.kind != Kind::PointerMove && event.kind != Kind::Scroll && !press &&
+                   event.kind != Kind::Background && event.kind != Kind::Foreground &&
+                   event.kind != Kind::Redraw && event.kind != Kind::Quit;
   if (key) keysPending_ = true;
   switch (event.kind) {
     case Kind::PointerMove:
@@ -65,6 +66,12 @@ void WindowLoop::Handle(const WindowEvent& event) {
       pointer.Release();
       if (&pointer == &panels_.pointer()) panelPressPending_ = true;
       pressedOn_ = nullptr;
+      break;
+    }
+    case Kind::Scroll: {
+      PointerInput& pointer = PointerFor(event.position, false);
+      pointer.MoveTo(event.position);
+      pointer.Scroll(event.delta);
       break;
     }
     case Kind::Text:
