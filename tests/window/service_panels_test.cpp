@@ -97,7 +97,7 @@ TEST_F(GalleryPanelTest, ThePickedPictureIsShownOnTheView) {
   opener->OpenPhoneGallery();
   Frame();
   ASSERT_EQ(panels.modal(), "gallery");
-  ASSERT_TRUE(Tap("Logo-1.png"));
+  ASSERT_TRUE(Tap("Logos / Logo-1.png"));
   Frame();  // the picture loads in the frame after the selection
   EXPECT_TRUE(opener->Done);
   ASSERT_NE(view->texture(), nullptr);
@@ -133,13 +133,26 @@ TEST_F(FontPanelTest, TheFontFoldersLeadToFilesOfTheAskedType) {
   Frame();
   ASSERT_EQ(panels.modal(), "fonts");
   ASSERT_TRUE(Tap(fonts().string()));
-  EXPECT_EQ(panels.ButtonLabels(), (std::vector<std::string>{"Display/", "Plain.TTF", "Up", "Cancel"}))
+  EXPECT_EQ(panels.ButtonLabels(), (std::vector<std::string>{"Display/", "Plain.TTF", "Cancel", "Up"}))
       << "TrueType asked: no .otf, no other files";
   ASSERT_TRUE(Tap("Display/"));
   ASSERT_TRUE(Tap("Grand.ttf"));
   Frame();
   EXPECT_EQ(importer->FontPath, (fonts() / "Display" / "Grand.ttf").string());
   EXPECT_EQ(panels.modal(), "");
+}
+
+TEST_F(FontPanelTest, AFileFarDownALongFolderIsReachedByScrolling) {
+  std::filesystem::create_directories(fonts() / "Many");
+  for (int i = 10; i < 40; ++i)
+    std::ofstream(fonts() / "Many" / ("Face" + std::to_string(i) + ".ttf")) << "x";
+  importer->OpenFontFileTTF();
+  Frame();
+  ASSERT_TRUE(Tap(fonts().string()));
+  ASSERT_TRUE(Tap("Many/"));
+  ASSERT_TRUE(Tap("Face39.ttf"));
+  Frame();
+  EXPECT_EQ(importer->FontPath, (fonts() / "Many" / "Face39.ttf").string());
 }
 
 TEST_F(FontPanelTest, CancelLeavesTheFontPathAsItWas) {

@@ -16,6 +16,7 @@
 #include "engine/media/image_codec.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/controls/modal_panel.h"
+#include "engine/ui/controls/scroll_list.h"
 #include "platform/canvas.h"
 #include "platform/image_texture.h"
 #include "platform/log.h"
@@ -33,9 +34,8 @@ constexpr RgbaColour kInk{0.12f, 0.12f, 0.16f, 1.0f};
 constexpr RgbaColour kQuietInk{0.38f, 0.38f, 0.44f, 1.0f};
 constexpr RgbaColour kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr RgbaColour kCancel{0.55f, 0.55f, 0.60f, 1.0f};
-constexpr int kGalleryColumns = 3;
-constexpr int kGalleryRows = 3;
-constexpr int kFontRows = 9;
+constexpr float kPickerListHeight = 1000.0f;
+constexpr float kPickerRowHeight = 130.0f;
 constexpr std::size_t kMostPictures = 600;
 constexpr int kThumbnailSide = 256;
 // The simulated network lays ads out in density-independent pixels of a 411-wide phone.
@@ -101,11 +101,18 @@ ServicePanels::ServicePanels(PanelServices services, int screenWidth, int screen
     r.SetAnchorMax({1, 1});
     r.SetSizeRelativeToAnchors({0, 0});
   });
-  modalRoot_ = &canvas_->CreateChild("Modal");
-  modalRoot_->AddComponent<RectLayout>([&](RectLayout& r) {
+  picker_ = &canvas_->CreateChild("Picker").AddComponent<ModalPanel>();
+  SceneObject& list = picker_->content().CreateChild("List");
+  list.AddComponent<RectLayout>([](RectLayout& r) {
     r.SetAnchorMin({0, 0});
     r.SetAnchorMax({1, 1});
     r.SetSizeRelativeToAnchors({0, 0});
+  });
+  list_ = &list.AddComponent<ScrollList>([](ScrollList& l) { l.SetItemHeight(kPickerRowHeight); });
+  list_->selected.AddListener([this] {
+    const int index = list_->selectedIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= choices_.size()) return;
+    pressed_ = choices_[static_cast<std::size_t>(index)].action;
   });
   // Last, so that it is drawn over everything and hit first.
   dialog_ = &canvas_->CreateChild("Alert dialog").AddComponent<ModalPanel>();
@@ -142,26 +149,16 @@ void ServicePanels::AddButton(SceneObject& parent, std::string label, Rectangle2
   const float letters = static_cast<float>(std::max<std::size_t>(label.size(), 1));
   const float size = std::min({48.0f, rect.height * 0.45f, (rect.width - 20.0f) / (0.62f * letters)});
   Text(box, "Label", {0, (rect.height - size * 1.25f) * 0.5f, rect.width, size * 1.25f}, label, size, kWhite);
-  (&parent == modalRoot_ || parent.parent() == modalRoot_ ? modalButtons_ : adButtons_)
-      .push_back({std::move(label), rect});
-}
-
-Rectangle2D ServicePanels::Card(SceneObject& parent, float height) {
-  Box(parent, "Dim", {0, 0, width_, height_}, {0.0f, 0.0f, 0.0f, 0.55f});
-  const float w = width_ * 0.86f;
-  const Rectangle2D card{(width_ - w) * 0.5f, (height_ - height) * 0.5f, w, height};
-  Box(parent, "Card", card, kCardColour);
-  return card;
+  adButtons_.push_back({std::move(label), rect});
 }
 
 std::string ServicePanels::ModalSignature() {
   if (services_.dialogs != nullptr && services_.dialogs->openCount() > 0) {
     return fmt::format("dialog {}", services_.dialogs->shown().size());
   }
-  if (services_.gallery != nullptr && services_.gallery->openSelection())
-    return fmt::format("gallery {}", page_);
+  if (services_.gallery != nullptr && services_.gallery->openSelection()) return "gallery";
   if (services_.filePicker != nullptr && services_.filePicker->openPickTypes()) {
-    return fmt::format("fonts {} {}", browser_ ? browser_->folder().string() : "", page_);
+    return fmt::format("fonts {}", browser_ ? browser_->folder().string() : "");
   }
   if (services_.shareSheets != nullptr && services_.shareSheets->openSheet()) return "share";
   return {};
@@ -191,10 +188,7 @@ bool ServicePanels::Update() {
     changed = true;
   }
   std::string modal = ModalSignature();
-  if (modal.empty()) {
-    page_ = 0;
-    if (browser_) browser_.reset();
-  }
+  if (modal.empty() && browser_) browser_.reset();
   if (modal != modalSignature_) {
     modalSignature_ = std::move(modal);
     BuildModal();
@@ -215,23 +209,23 @@ bool ServicePanels::Update() {
 }
 
 void ServicePanels::BuildModal() {
-  for (std::size_t i = modalRoot_->childCount(); i-- > 0;) DestroyObject(modalRoot_->child(i));
-  modalButtons_.clear();
   modalKind_.clear();
   dialogButtons_.clear();
   if (dialog_->isOpen()) dialog_->Close();
+  if (picker_->isOpen()) picker_->Close();
+  choices_.clear();
   if (modalSignature_.starts_with("dialog")) {
     modalKind_ = "dialog";
     BuildDialog();
   } else if (modalSignature_.starts_with("gallery")) {
     modalKind_ = "gallery";
-    BuildGallery(*modalRoot_);
+    BuildGallery();
   } else if (modalSignature_.starts_with("fonts")) {
     modalKind_ = "fonts";
-    BuildFonts(*modalRoot_);
+    BuildFonts();
   } else if (modalSignature_.starts_with("share")) {
     modalKind_ = "share";
-    BuildShare(*modalRoot_);
+    BuildShare();
   }
 }
 
@@ -249,75 +243,56 @@ void ServicePanels::BuildDialog() {
   dialogButtons_ = open->buttons;
 }
 
-std::shared_ptr<Sprite> ServicePanels::Thumbnail(const std::filesystem::path& picture) {
+std::shared_ptr<ImageTexture> ServicePanels::Thumbnail(const std::filesystem::path& picture) {
   if (auto found = thumbnails_.find(picture); found != thumbnails_.end()) return found->second;
   auto texture = std::make_shared<ImageTexture>(1, 1, picture.filename().string());
-  std::shared_ptr<Sprite> sprite;
+  std::shared_ptr<ImageTexture> small;
   if (const TextureStatus status = LoadImageFile(picture, *texture); status) {
-    if (auto made = Sprite::FromTexture(Shrink(texture))) sprite = made.value();
+    small = Shrink(texture);
   } else {
     LogError(fmt::format("Gallery picker: {}", status.error().message));
   }
-  thumbnails_[picture] = sprite;
-  return sprite;
+  thumbnails_[picture] = small;
+  return small;
 }
 
-void ServicePanels::BuildGallery(SceneObject& root) {
-  const std::vector<std::filesystem::path> pictures = services_.gallery->Pictures(kMostPictures);
-  const int perPage = kGalleryColumns * kGalleryRows;
-  const int pages = std::max(1, static_cast<int>((pictures.size() + perPage - 1) / perPage));
-  page_ = std::clamp(page_, 0, pages - 1);
-  const Rectangle2D card = Card(root, 1500.0f);
-  Text(root, "Title", {card.x + 40, card.yMax() - 130, card.width - 80, 80}, "Choose a picture", 60, kInk);
-  const float cell = (card.width - 80.0f) / kGalleryColumns;
-  const float gridTop = card.yMax() - 170.0f;
-  if (pictures.empty()) {
-    Text(root, "Empty", {card.x + 60, gridTop - 300, card.width - 120, 200},
-         fmt::format("There are no pictures in {} yet.", services_.gallery->root().string()), 44, kQuietInk);
-  }
-  for (int i = 0; i < perPage; ++i) {
-    const std::size_t index = static_cast<std::size_t>(page_ * perPage + i);
-    if (index >= pictures.size()) break;
-    const int column = i % kGalleryColumns;
-    const int row = i / kGalleryColumns;
-    const Rectangle2D rect{card.x + 40.0f + cell * static_cast<float>(column) + 10.0f,
-                           gridTop - cell * static_cast<float>(row + 1) + 10.0f, cell - 20.0f, cell - 20.0f};
-    SceneObject& frame =
-        Box(root, "Picture " + pictures[index].filename().string(), rect, {0.90f, 0.90f, 0.92f, 1.0f});
-    frame.AddComponent<ClickAction>([&](ClickAction& c) {
-      c.action = [this, path = pictures[index]] {
-        pressed_ = [this, path] { services_.gallery->AnswerSelection({path}); };
-      };
-    });
-    modalButtons_.push_back({pictures[index].filename().string(), rect});
-    if (std::shared_ptr<Sprite> sprite = Thumbnail(pictures[index])) {
-      SceneObject& image = frame.CreateChild("Thumbnail");
-      image.AddComponent<RectLayout>([&](RectLayout& r) {
-        r.SetAnchorMin({0, 0});
-        r.SetAnchorMax({1, 1});
-        r.SetSizeRelativeToAnchors({-12, -12});
-      });
-      image.AddComponent<UiImage>([&](UiImage& u) {
-        u.SetSprite(sprite);
-        u.SetPreserveAspect(true);
-        u.SetReceivesPointer(false);
-      });
-    }
-  }
-  const float bottom = card.y + 40.0f;
-  const float third = (card.width - 120.0f) / 3.0f;
-  if (page_ > 0) {
-    AddButton(root, "Previous", {card.x + 40, bottom, third, 120}, [this] { --page_; });
-  }
-  if (page_ + 1 < pages) {
-    AddButton(root, "Next", {card.x + 80 + third * 2, bottom, third, 120}, [this] { ++page_; });
-  }
-  AddButton(
-      root, "Cancel", {card.x + 60 + third, bottom, third, 120},
-      [this] { services_.gallery->AnswerSelection({}); }, kCancel);
+void ServicePanels::OpenPicker(std::string_view title, std::string_view message,
+                               std::vector<Choice> choices) {
+  picker_->Open(title, message);
+  picker_->SetContentHeight(kPickerListHeight);
+  std::vector<ListItem> items;
+  for (const Choice& c : choices) items.push_back({c.label, c.thumbnail, nullptr});
+  choices_ = std::move(choices);
+  list_->SetItems(std::move(items));
+  list_->SetSelectedIndex(-1);
+  list_->SetScrollOffset(0.0f);
 }
 
-void ServicePanels::BuildFonts(SceneObject& root) {
+void ServicePanels::AddPickerButton(std::string label, std::function<void()> action, bool cancel) {
+  pickerButtons_.push_back(label);
+  // The panel closes itself; what the button means runs once the frame's input is done.
+  picker_->AddButton(
+      label, [this, action = std::move(action)] { pressed_ = action; },
+      cancel ? ModalButtonRole::Cancel : ModalButtonRole::Default);
+}
+
+void ServicePanels::BuildGallery() {
+  std::vector<Choice> choices;
+  for (const std::filesystem::path& picture : services_.gallery->Pictures(kMostPictures)) {
+    const std::string album = picture.parent_path().filename().string();
+    choices.push_back({Shorten(album + " / " + picture.filename().string(), 30), Thumbnail(picture),
+                       [this, picture] { services_.gallery->AnswerSelection({picture}); }});
+  }
+  const std::string message = choices.empty() ? fmt::format("There are no pictures in {} yet.",
+                                                            ShortPath(services_.gallery->root(), 60))
+                                              : std::string();
+  pickerButtons_.clear();
+  OpenPicker("Choose a picture", message, std::move(choices));
+  AddPickerButton(
+      "Cancel", [this] { services_.gallery->AnswerSelection({}); }, true);
+}
+
+void ServicePanels::BuildFonts() {
   const auto types = services_.filePicker->openPickTypes();
   if (!types) return;
   if (!browser_) {
@@ -330,92 +305,60 @@ void ServicePanels::BuildFonts(SceneObject& root) {
     }
     browser_.emplace(services_.fontFolders, std::move(extensions));
   }
-  const auto& entries = browser_->entries();
-  const int pages = std::max(1, static_cast<int>((entries.size() + kFontRows - 1) / kFontRows));
-  page_ = std::clamp(page_, 0, pages - 1);
-  const Rectangle2D card = Card(root, 1640.0f);
-  Text(root, "Title", {card.x + 40, card.yMax() - 130, card.width - 80, 80}, "Choose a font file", 60, kInk);
-  Text(root, "Folder", {card.x + 40, card.yMax() - 200, card.width - 80, 60},
-       browser_->atPlaces() ? std::string("Font folders")
-                            : ShortPath(browser_->folder(), 40) +
-                                  (pages > 1 ? fmt::format("  ({}/{})", page_ + 1, pages) : ""),
-       38, kQuietInk);
-  float top = card.yMax() - 230.0f;
+  std::vector<Choice> choices;
+  for (const FileBrowser::Entry& entry : browser_->entries()) {
+    choices.push_back(
+        {browser_->atPlaces() ? ShortPath(entry.path, 36) : Shorten(entry.label, 40), nullptr, [this, entry] {
+           if (entry.folder) {
+             browser_->Open(entry.path);
+           } else {
+             services_.filePicker->AnswerPick(entry.path);
+           }
+         }});
+  }
+  std::string message =
+      browser_->atPlaces() ? std::string("Font folders") : ShortPath(browser_->folder(), 40);
   if (!browser_->error().empty()) {
-    Text(root, "Error", {card.x + 60, top - 200, card.width - 120, 200}, browser_->error(), 40, kQuietInk);
-  } else if (entries.empty()) {
-    Text(root, "Empty", {card.x + 60, top - 120, card.width - 120, 100}, "No font files here.", 44,
-         kQuietInk);
+    message = browser_->error();
+  } else if (!browser_->atPlaces() && choices.empty()) {
+    message += "\nNo font files here.";
   }
-  for (int i = 0; i < kFontRows; ++i) {
-    const std::size_t index = static_cast<std::size_t>(page_ * kFontRows + i);
-    if (index >= entries.size()) break;
-    const FileBrowser::Entry entry = entries[index];
-    const RgbaColour colour =
-        entry.folder ? RgbaColour{0.30f, 0.42f, 0.55f, 1.0f} : RgbaColour{0.20f, 0.36f, 0.70f, 1.0f};
-    AddButton(
-        root, browser_->atPlaces() ? ShortPath(entry.path, 36) : Shorten(entry.label, 40),
-        {card.x + 50, top - 120, card.width - 100, 110},
-        [this, entry] {
-          if (entry.folder) {
-            browser_->Open(entry.path);
-            page_ = 0;
-          } else {
-            services_.filePicker->AnswerPick(entry.path);
-          }
-        },
-        colour);
-    top -= 128.0f;
-  }
-  const float bottom = card.y + 40.0f;
-  const float quarter = (card.width - 150.0f) / 4.0f;
-  if (!browser_->atPlaces()) {
-    AddButton(root, "Up", {card.x + 30, bottom, quarter, 110}, [this] {
-      browser_->Up();
-      page_ = 0;
-    });
-  }
-  if (page_ > 0)
-    AddButton(root, "Previous", {card.x + 60 + quarter, bottom, quarter, 110}, [this] { --page_; });
-  if (page_ + 1 < pages) {
-    AddButton(root, "Next", {card.x + 90 + quarter * 2, bottom, quarter, 110}, [this] { ++page_; });
-  }
-  AddButton(
-      root, "Cancel", {card.x + 120 + quarter * 3, bottom, quarter, 110},
-      [this] { services_.filePicker->AnswerPick(std::nullopt); }, kCancel);
+  pickerButtons_.clear();
+  OpenPicker("Choose a font file", message, std::move(choices));
+  AddPickerButton(
+      "Cancel", [this] { services_.filePicker->AnswerPick(std::nullopt); }, true);
+  if (!browser_->atPlaces())
+    AddPickerButton(
+        "Up", [this] { browser_->Up(); }, false);
 }
 
-void ServicePanels::BuildShare(SceneObject& root) {
+void ServicePanels::BuildShare() {
   const auto sheet = services_.shareSheets->openSheet();
   if (!sheet) return;
   const bool text = sheet->pictures == 0;
-  const std::size_t targets = services_.shareFolders.size() + (text && services_.clipboard ? 1 : 0) + 1;
-  const Rectangle2D card = Card(root, 420.0f + 150.0f * static_cast<float>(targets));
-  Text(root, "Title", {card.x + 40, card.yMax() - 130, card.width - 80, 80}, "Share", 60, kInk);
+  std::vector<Choice> choices;
+  for (const auto& [name, folder] : services_.shareFolders) {
+    choices.push_back({"Save into " + name, nullptr, [this, folder = folder] {
+                         services_.shareSheets->AnswerShare({ShareChoice::Target::Folder, folder, nullptr});
+                       }});
+  }
+  if (text && services_.clipboard) {
+    choices.push_back(
+        {"Copy to the clipboard", nullptr, [this] {
+           services_.shareSheets->AnswerShare({ShareChoice::Target::Clipboard, {}, services_.clipboard});
+         }});
+  }
   const std::string what =
       text ? Shorten(sheet->text, 120)
            : fmt::format("{} picture{}", sheet->pictures, sheet->pictures == 1 ? "" : "s");
-  Text(root, "What", {card.x + 50, card.yMax() - 330, card.width - 100, 180}, what, 40, kQuietInk);
-  float top = card.yMax() - 360.0f;
-  for (const auto& [name, folder] : services_.shareFolders) {
-    AddButton(root, "Save into " + name, {card.x + 60, top - 120, card.width - 120, 120},
-              [this, folder = folder] {
-                services_.shareSheets->AnswerShare({ShareChoice::Target::Folder, folder, nullptr});
-              });
-    top -= 150.0f;
-  }
-  if (text && services_.clipboard) {
-    AddButton(root, "Copy to the clipboard", {card.x + 60, top - 120, card.width - 120, 120}, [this] {
-      services_.shareSheets->AnswerShare({ShareChoice::Target::Clipboard, {}, services_.clipboard});
-    });
-    top -= 150.0f;
-  }
-  AddButton(
-      root, "Cancel", {card.x + 60, top - 120, card.width - 120, 120},
+  pickerButtons_.clear();
+  OpenPicker("Share", what, std::move(choices));
+  AddPickerButton(
+      "Cancel",
       [this] {
         services_.shareSheets->AnswerShare({ShareChoice::Target::Cancel, {}, nullptr});
       },
-      kCancel);
+      true);
 }
 
 void ServicePanels::BuildAds(SceneObject& root) {
@@ -485,19 +428,33 @@ std::optional<Vector2D> ServicePanels::ButtonCentre(std::string_view label) cons
   for (std::size_t i = 0; i < dialogButtons_.size() && i < dialog_->buttonCount(); ++i) {
     if (dialogButtons_[i] == label) return ScreenRectOf(dialog_->button(i).sceneObject()).center();
   }
-  for (const auto* list : {&modalButtons_, &adButtons_}) {
-    for (const Button& b : *list) {
-      if (b.label == label) return b.rect.center();
+  for (std::size_t i = 0; i < pickerButtons_.size() && i < picker_->buttonCount(); ++i) {
+    if (pickerButtons_[i] == label) return ScreenRectOf(picker_->button(i).sceneObject()).center();
+  }
+  if (picker_->isOpen()) {
+    const Rectangle2D area = ScreenRectOf(list_->sceneObject());
+    for (std::size_t i = 0; i < choices_.size(); ++i) {
+      if (choices_[i].label != label) continue;
+      // Scrolled into view first, as a person scrolls to the row they want.
+      list_->ScrollIntoView(i);
+      const float y =
+          area.yMax() - (static_cast<float>(i) + 0.5f) * list_->itemHeight() + list_->scrollOffset();
+      return Vector2D{area.x + area.width * 0.5f, y};
     }
+  }
+  for (const Button& b : adButtons_) {
+    if (b.label == label) return b.rect.center();
   }
   return std::nullopt;
 }
 
 std::vector<std::string> ServicePanels::ButtonLabels() const {
   std::vector<std::string> labels = dialogButtons_;
-  for (const auto* list : {&modalButtons_, &adButtons_}) {
-    for (const Button& b : *list) labels.push_back(b.label);
+  if (picker_->isOpen()) {
+    for (const Choice& c : choices_) labels.push_back(c.label);
+    labels.insert(labels.end(), pickerButtons_.begin(), pickerButtons_.end());
   }
+  for (const Button& b : adButtons_) labels.push_back(b.label);
   return labels;
 }
 

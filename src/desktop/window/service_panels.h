@@ -22,6 +22,7 @@ class DesktopGallery;
 class DesktopShareSheets;
 class ImageTexture;
 class ModalPanel;
+class ScrollList;
 class Renderer;
 class SimulatedAdNetwork;
 class Sprite;
@@ -71,7 +72,8 @@ class ServicePanels {
   // The centre, in screen pixels, of the button showing `label` (the first one, panels before ads); for
   // the window tests and for a person's scripted run.
   std::optional<Vector2D> ButtonCentre(std::string_view label) const;
-  // The labels of the buttons shown, in drawing order.
+  // The labels of what can be pressed: the dialog's buttons, or a picker's rows then its buttons, then the
+  // ads' controls.
   std::vector<std::string> ButtonLabels() const;
 
  private:
@@ -84,18 +86,24 @@ class ServicePanels {
             RgbaColour colour, TextAlignment alignment = TextAlignment::Centre);
   void AddButton(SceneObject& parent, std::string label, Rectangle2D rect, std::function<void()> pressed,
                  RgbaColour colour = {0.20f, 0.36f, 0.70f, 1.0f});
-  // A modal card in the middle of the screen, over a dimmed screen; returns the card's rectangle.
-  Rectangle2D Card(SceneObject& parent, float height);
+  // One row of a picker's list and what choosing it does.
+  struct Choice {
+    std::string label;
+    std::shared_ptr<ImageTexture> thumbnail;
+    std::function<void()> action;
+  };
+  void OpenPicker(std::string_view title, std::string_view message, std::vector<Choice> choices);
+  void AddPickerButton(std::string label, std::function<void()> action, bool cancel);
 
   std::string ModalSignature();
   std::string AdsSignature() const;
   void BuildModal();
   void BuildDialog();
-  void BuildGallery(SceneObject& root);
-  void BuildFonts(SceneObject& root);
-  void BuildShare(SceneObject& root);
+  void BuildGallery();
+  void BuildFonts();
+  void BuildShare();
   void BuildAds(SceneObject& root);
-  std::shared_ptr<Sprite> Thumbnail(const std::filesystem::path& picture);
+  std::shared_ptr<ImageTexture> Thumbnail(const std::filesystem::path& picture);
 
   PanelServices services_;
   float width_;
@@ -103,21 +111,23 @@ class ServicePanels {
   Engine engine_;
   SceneObject* canvas_ = nullptr;
   SceneObject* adsRoot_ = nullptr;
-  SceneObject* modalRoot_ = nullptr;
   // The alert dialogs: the toolkit's modal panel, as the screens' own dialogs.
   ModalPanel* dialog_ = nullptr;
   std::vector<std::string> dialogButtons_;
+  // The pickers and the share sheet: a modal panel with a list of choices and a row of buttons.
+  ModalPanel* picker_ = nullptr;
+  ScrollList* list_ = nullptr;
+  std::vector<Choice> choices_;
+  std::vector<std::string> pickerButtons_;
   std::string modalSignature_;
   std::string adsSignature_;
   std::string modalKind_;
-  std::vector<Button> modalButtons_;
   std::vector<Button> adButtons_;
   std::vector<Rectangle2D> adAreas_;
   bool fullScreenAd_ = false;
   std::function<void()> pressed_;
-  int page_ = 0;
   std::optional<FileBrowser> browser_;
-  std::map<std::filesystem::path, std::shared_ptr<Sprite>> thumbnails_;
+  std::map<std::filesystem::path, std::shared_ptr<ImageTexture>> thumbnails_;
 };
 
 }  // namespace quillora
