@@ -60,6 +60,15 @@ class WindowLoopTest : public testing::PanelsTest {
     return {kind, at, std::move(text), {}};
   }
 
+  // A dialog with one button, "OK", as a component of the app shows it.
+  void ShowDialog() {
+    Asker& asker = app.screen().CreateObject("Asker").AddComponent<Asker>();
+    auto dialog = dialogs->Create(AlertDialogStyle::Default);
+    dialog->SetMessage("Modal");
+    dialog->AddButton("OK", [] {});
+    dialog->Show(asker);
+  }
+
   void Click(WindowLoop& loop, Vector2D at) {
     loop.Handle(Event(Kind::PointerMove, at));
     loop.Handle(Event(Kind::PointerDown, at));
@@ -88,11 +97,7 @@ TEST_F(WindowLoopTest, APressReachesTheAppUnlessAPanelIsOpen) {
   Click(loop, {100, 50});
   EXPECT_EQ(clicks->count, 1);
 
-  Asker& asker = app.screen().CreateObject("Asker").AddComponent<Asker>();
-  auto dialog = dialogs->Create(AlertDialogStyle::Default);
-  dialog->SetMessage("Modal");
-  dialog->AddButton("OK", [] {});
-  dialog->Show(asker);
+  ShowDialog();
   loop.Step();
   Click(loop, {100, 50});
   EXPECT_EQ(clicks->count, 1) << "the dialog is modal";
@@ -109,11 +114,7 @@ TEST_F(WindowLoopTest, APressReachesTheAppUnlessAPanelIsOpen) {
 
 TEST_F(WindowLoopTest, APressRightAfterOneThatClosesAPanelReachesTheApp) {
   WindowLoop loop = MakeLoop();
-  Asker& asker = app.screen().CreateObject("Asker").AddComponent<Asker>();
-  auto dialog = dialogs->Create(AlertDialogStyle::Default);
-  dialog->SetMessage("Modal");
-  dialog->AddButton("OK", [] {});
-  dialog->Show(asker);
+  ShowDialog();
   loop.Step();
   const Vector2D ok = *panels.ButtonCentre("OK");
   // One batch: the person closes the dialog and at once presses the app's button.
