@@ -128,7 +128,8 @@ bool SaveToTheGallery(Engine& engine, const std::shared_ptr<ImageTexture>& desig
   saver.Picture = design.get();
   dialogs.ScriptAnswer(0);
   saver.SavePicToGallery();
-  engine.RunFrames(2);  // the gallery answers late in a frame; the dialog's button in the next
+  gallery.WaitForIdle();  // the file is written off the main thread
+  engine.RunFrames(2);    // the gallery answers late in a frame; the dialog's button in the next
   for (const ShownAlertDialog& dialog : dialogs.shown())
     LogInfo(fmt::format("dialog: \"{}\"", dialog.message));
   for (const std::filesystem::path& file : gallery.saved()) LogInfo(fmt::format("saved '{}'", file.string()));

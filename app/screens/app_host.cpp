@@ -50,6 +50,7 @@ void AppHost::Start() {
 bool AppHost::Settle(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     ads_.Settle();
+    gallery_->WaitForIdle();  // its file work runs on a worker of its own
     engine_->RunFrame();
     if (ads_.thread->idle() && engine_->mainThread().pending() == 0) {
       // One more frame for what the last answers set in motion (requests made in per-frame hooks).

@@ -11,7 +11,6 @@
 #include <string>
 #include <system_error>
 
-#include "desktop/desktop_app_shell.h"
 #include "desktop/service_answer.h"
 #include "engine/media/image_codec.h"
 #include "platform/log.h"
@@ -117,7 +116,7 @@ Written WriteShare(DesktopShareSheets::State& state, const ShareContent& content
 // Closes the sheet: logs the outcome and hands the result to the requester's main thread.
 void Close(ShareContent& content, ShareResultCode code, OptionalServiceError error) {
   LogInfo(fmt::format("Share sheet: closed with the result {}{}.", ShareResultCodeName(code),
-                      error ? " and the error: " + PrintableForLog(error->ToString()) : ""));
+                      error ? " and the error: " + error->ToString() : ""));
   if (!content.closed) return;
   PostAnswer(content.requester,
              [closed = std::move(content.closed), code, error] { closed(ShareResult{code}, error); });

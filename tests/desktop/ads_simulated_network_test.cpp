@@ -6,11 +6,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "desktop/ads/simulated_ads.h"
 #include "platform/ads_sdk.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora {
@@ -74,6 +76,10 @@ struct LoadCase {
   std::string expected;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SimulatedNetworkLoads : public StartedNetwork, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SimulatedNetworkLoads, EveryFormatAnswersTheScriptOnTheSdkThread) {
@@ -103,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SimulatedNetworkLoads,
                                            LoadCase{"failure", LoadScript::Failure(2, "Network error."),
                                                     "error load error 2 (sim.ads): Network error."},
                                            LoadCase{"nothing", LoadScript::Nothing(), "neither"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         testing::CaseName());
 
 TEST_F(StartedNetwork, AMalformedAdUnitFailsWithError1AndOneLineForTheDeveloper) {
   network.LoadInterstitial("ca-made-up", {}, Record<InterstitialHandle>());

@@ -98,7 +98,9 @@ TEST_F(GalleryPanelTest, ThePickedPictureIsShownOnTheView) {
   Frame();
   ASSERT_EQ(panels.modal(), "gallery");
   ASSERT_TRUE(Tap("Logos / Logo-1.png"));
-  Frame();  // the picture loads in the frame after the selection
+  Frame();  // the selection's answer asks for the picture, which the gallery's worker loads
+  gallery->WaitForIdle();
+  Frame();
   EXPECT_TRUE(opener->Done);
   ASSERT_NE(view->texture(), nullptr);
   EXPECT_EQ(view->texture()->width(), 8);

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "desktop/desktop_app_shell.h"
 #include "platform/log.h"
 
 namespace quillora {
@@ -75,7 +74,7 @@ std::size_t DesktopReminders::Tick(LocalDateTime now) {
 }
 
 void DesktopReminders::Show(const LocalNotification& reminder) {
-  LogInfo(fmt::format("Reminders: showing {}.", PrintableForLog(reminder.ToString())));
+  LogInfo(fmt::format("Reminders: showing {}.", reminder.ToString()));
   notifier_.Show(reminder.title, "Quillora");
 }
 
@@ -89,7 +88,7 @@ std::vector<LocalNotification> DesktopReminders::Load(const std::filesystem::pat
     for (const nlohmann::json& entry : j.at("reminders")) out.push_back(FromJson(entry));
   } catch (const std::exception& e) {
     LogError(fmt::format("Reminders: '{}' cannot be read ({}); the reminders kept in it are lost.",
-                         file.string(), PrintableForLog(e.what())));
+                         file.string(), e.what()));
     return {};
   }
   return out;

@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 #include <libnotify/notify.h>
 
-#include "desktop/desktop_app_shell.h"
 #include "desktop/window/desktop_notifier.h"
 #include "platform/log.h"
 
@@ -40,7 +39,7 @@ class LibnotifyNotifier final : public DesktopNotifier {
     LogError(
         fmt::format("Notifications: the desktop's notification service does not answer ({}); reminders "
                     "are kept but not shown.",
-                    PrintableForLog(why)));
+                    why));
     return false;
   }
 

@@ -24,6 +24,8 @@ constexpr float kEdgePixels = 2.0f;
 // FreeType's spreads we render with; a larger spread costs more to render.
 constexpr std::int32_t kSpreads[] = {4, 8, 16, GlyphCache::kMaxSpread};
 constexpr std::int32_t kMinFieldSize = 4;
+// The longest side of a glyph box in a field, in texels.
+constexpr double kMaxFieldSide = 512.0;
 
 std::size_t Mix(std::size_t seed, std::uint64_t value) {
   std::uint64_t z = value + 0x9E3779B97F4A7C15ull + (static_cast<std::uint64_t>(seed) << 6) + (seed >> 2);
@@ -108,12 +110,24 @@ bool GlyphCache::RenderField(FontFace& face, std::uint32_t glyph, std::int32_t t
   const GlyphMetrics& m = face.Metrics(glyph);
   if (m.width <= 0 || m.height <= 0) return false;
 
-  // The box exactly as the layout builds the quad, at this em.
-  const double size = texelsPerEm;
+  // The box exactly as the layout builds the quad, at this em; a glyph box many ems large (a hostile or
+  // odd font) gets a field of fewer texels to the em instead of a huge one.
+  double size = texelsPerEm;
+  const auto boxAt = [&](double em, double& w, double& h) {
+    const double grow = bold ? em * kBoldStrength : 0.0;
+    w = m.width * (em / face.unitsPerEm()) + grow;
+    h = m.height * (em / face.unitsPerEm()) + grow;
+  };
+  double w = 0.0;
+  double h = 0.0;
+  boxAt(size, w, h);
+  if (const double longest = std::max(w, h); longest > kMaxFieldSide) {
+    size *= kMaxFieldSide / longest;
+    boxAt(size, w, h);
+  }
+  if (!(w >= 0.25 && h >= 0.25)) return false;
   const double scale = size / face.unitsPerEm();
   const double grow = bold ? size * kBoldStrength : 0.0;
-  const double w = m.width * scale + grow;
-  const double h = m.height * scale + grow;
   const double x0 = m.bearingX * scale;
   const double y0 = (m.bearingY - m.height) * scale;
 

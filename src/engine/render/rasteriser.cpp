@@ -90,19 +90,29 @@ struct TextureSampler {
 // Bilinear in a byte bitmap, `outside` beyond it.
 float SampleBytes(const CoverageBitmap& bitmap, float u, float v, float outside) {
   if (!std::isfinite(u) || !std::isfinite(v)) return outside;
-  const double w = bitmap.width;
-  const double h = bitmap.height;
-  const double x = std::clamp(static_cast<double>(u) * w - 0.5, -2.0, w + 1.0);
-  const double y = std::clamp(static_cast<double>(v) * h - 0.5, -2.0, h + 1.0);
-  const double fx = std::floor(x);
-  const double fy = std::floor(y);
-  const auto tx = static_cast<float>(x - fx);
-  const auto ty = static_cast<float>(y - fy);
-  const auto ix = static_cast<std::int64_t>(fx);
-  const auto iy = static_cast<std::int64_t>(fy);
-  const auto texel = [&](std::int64_t px, std::int64_t py) {
+  const auto w = static_cast<float>(bitmap.width);
+  const auto h = static_cast<float>(bitmap.height);
+  const float x = std::clamp(u * w - 0.5f, -2.0f, w + 1.0f);
+  const float y = std::clamp(v * h - 0.5f, -2.0f, h + 1.0f);
+  const float fx = std::floor(x);
+  const float fy = std::floor(y);
+  const float tx = x - fx;
+  const float ty = y - fy;
+  const auto ix = static_cast<std::int32_t>(fx);
+  const auto iy = static_cast<std::int32_t>(fy);
+  if (ix >= 0 && iy >= 0 && ix + 1 < bitmap.width && iy + 1 < bitmap.height) {
+    // All four taps inside: the common case, without a test per tap.
+    const std::uint8_t* row = bitmap.coverage.data() +
+                              static_cast<std::size_t>(iy) * static_cast<std::size_t>(bitmap.width) +
+                              static_cast<std::size_t>(ix);
+    const std::uint8_t* up = row + bitmap.width;
+    const float bottom = static_cast<float>(row[0]) * (1.0f - tx) + static_cast<float>(row[1]) * tx;
+    const float top = static_cast<float>(up[0]) * (1.0f - tx) + static_cast<float>(up[1]) * tx;
+    return bottom * (1.0f - ty) + top * ty;
+  }
+  const auto texel = [&](std::int32_t px, std::int32_t py) {
     if (px < 0 || py < 0 || px >= bitmap.width || py >= bitmap.height) return outside;
-    return static_cast<float>(bitmap.At(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)));
+    return static_cast<float>(bitmap.At(px, py));
   };
   const float bottom = texel(ix, iy) * (1.0f - tx) + texel(ix + 1, iy) * tx;
   const float top = texel(ix, iy + 1) * (1.0f - tx) + texel(ix + 1, iy + 1) * tx;
@@ -122,6 +132,8 @@ struct DistanceFieldSampler {
   const CoverageBitmap* field;
   float texelsPerByte;  // spread / 128
   const GlyphStyle* style;
+  // How far the shadow's offset and ramp reach, in texels.
+  float shadowReach;
 
   // Signed distance in texels, positive inside; beyond the field as far outside as it reaches.
   float Distance(float u, float v) const {
@@ -141,15 +153,21 @@ struct DistanceFieldSampler {
     const float outer = d + grow;
     const RgbaColour face{s.faceColour.r * colour.r, s.faceColour.g * colour.g, s.faceColour.b * colour.b,
                           s.faceColour.a};
-    RgbaColour result = Scaled(Premultiplied(face), Ramp(d, s.faceSoftness));
-    if (s.outline && grow > 0.0f) {
-      result = Over(result, Scaled(Premultiplied(s.outlineColour), Ramp(outer, s.outlineSoftness)));
+    RgbaColour result{};
+    if (!s.underLayers) {
+      result = Scaled(Premultiplied(face), Ramp(d, s.faceSoftness));
+      if (s.outline && grow > 0.0f) {
+        result = Over(result, Scaled(Premultiplied(s.outlineColour), Ramp(outer, s.outlineSoftness)));
+      }
+      return Scaled(result, colour.a);
     }
-    if (s.glow && s.glowSize > 0.0f) {
+    if (s.glow && s.glowSize > 0.0f && outer > -s.glowSize) {
       const float fade = Unit(1.0f + std::min(0.0f, outer) / s.glowSize);
-      result = Over(result, Scaled(Premultiplied(s.glowColour), Unit(fade * fade * s.glowStrength)));
+      result = Scaled(Premultiplied(s.glowColour), Unit(fade * fade * s.glowStrength));
     }
-    if (s.shadow) {
+    // A distance changes by at most the length moved, so the shadow's own sample is needed only where
+    // the moved outline can come within its ramp.
+    if (s.shadow && outer + s.shadowDilation + shadowReach > 0.0f) {
       const float ds = Distance(u - s.shadowOffset.x, v - s.shadowOffset.y) + grow + s.shadowDilation;
       result = Over(result, Scaled(Premultiplied(s.shadowColour), Ramp(ds, s.shadowSoftness)));
     }
@@ -399,8 +417,12 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
               static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height)) {
         return 0;
       }
+      const GlyphStyle& style = *fill.style();
+      const float offset = std::hypot(style.shadowOffset.x * static_cast<float>(field.width),
+                                      style.shadowOffset.y * static_cast<float>(field.height));
+      const float ramp = std::max(style.shadowSoftness, 1.0f / std::max(style.pixelsPerTexel, 1e-6f));
       return Fill(canvas, v, x, y, area, smooth,
-                  DistanceFieldSampler{&field, fill.spread() / 128.0f, fill.style()});
+                  DistanceFieldSampler{&field, fill.spread() / 128.0f, &style, offset + ramp * 0.5f});
     }
   }
   return 0;

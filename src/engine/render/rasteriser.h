@@ -88,6 +88,9 @@ struct GlyphStyle {
   float glowStrength = 1.0f;
   // Screen pixels per texel as the triangle shows the field: its edges stay one pixel soft at any scale.
   float pixelsPerTexel = 1.0f;
+  // Which layers a draw paints: the under-layers (glow and shadow) alone, or the face and outline alone.
+  // A label puts down every glyph's under-layers before any face, so no glow covers a neighbouring letter.
+  bool underLayers = false;
 };
 
 // What a triangle samples before its interpolated vertex colour multiplies the sample. Texture

@@ -88,7 +88,7 @@ void Renderer::DrawTree(SceneObject& object) {
   canvas_.SetClip(outer);
 }
 
-Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label) {
+Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label, const TextMaterial& laidOut) {
   namespace fm = font_material;
   LabelStyle out;
   const Material* m = label.fontMaterial().get();
@@ -106,10 +106,11 @@ Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label) {
 
   out.ems.faceColour = colour(fm::kFaceColour, fm::kDefaultFaceColour);
   out.ems.faceSoftness = length(fm::kFaceSoftness);
-  const float ownWidth = std::isfinite(label.outlineWidth()) ? label.outlineWidth() : 0.0f;
+  // The label's own outline as its last layout stored it, like the rest of what it draws.
+  const float ownWidth = std::isfinite(laidOut.outlineWidth) ? laidOut.outlineWidth : 0.0f;
   if (ownWidth > 0.0f) {
     out.ems.outline = true;
-    out.ems.outlineColour = label.outlineColour();
+    out.ems.outlineColour = laidOut.outlineColour;
     out.ems.outlineWidth = std::min(ownWidth, kMaxStyleEms);
     out.ems.outlineSoftness = on(fm::kOutlineKeyword) ? length(fm::kOutlineSoftness) : 0.0f;
   } else if (on(fm::kOutlineKeyword)) {
@@ -120,6 +121,7 @@ Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label) {
   }
   const float grow = out.ems.outline ? out.ems.outlineWidth + out.ems.outlineSoftness * 0.5f : 0.0f;
   out.reachEm = std::max(grow, out.ems.faceSoftness * 0.5f);
+  out.faceReachEm = out.reachEm;
   if (on(fm::kGlowKeyword)) {
     out.ems.glow = true;
     out.ems.glowColour = colour(fm::kGlowColour, fm::kDefaultGlowColour);
@@ -152,27 +154,32 @@ void Renderer::DrawLabel(const RichTextLabel& label) {
   const Placement place = PlacementOf(label.sceneObject());
   // Glyphs are rendered at the size they take on the screen, not in the label's units.
   const float emPixels = label.fontSize() * std::max(Length(place.xAxis), Length(place.yAxis));
-  const LabelStyle style = StyleOf(label);
+  const LabelStyle style = StyleOf(label, geometry.subMeshes.front().material);
 
-  for (const TextSubMesh& sub : geometry.subMeshes) {
-    const TextMaterial& material = sub.material;
-    if (material.font == nullptr || material.face == nullptr) continue;
-    FontFace& face = *material.face;
-    const TextMeshData& mesh = sub.mesh;
-    const std::size_t count = std::min({mesh.positions.size(), mesh.colours.size(), mesh.uv0.size()});
-    // Each quad has its four vertices together (bottom-left, top-left, top-right, bottom-right) and one
-    // glyph; its corners are taken past the glyph box as far as the style reaches.
-    for (std::size_t quad = 0; quad < mesh.glyphs.size() && quad * 4 + 3 < count; ++quad) {
-      const GlyphRaster* raster = glyphs_.Find(*material.font, face, mesh.glyphs[quad], emPixels,
-                                               material.syntheticBold, style.reachEm);
-      if (raster == nullptr) continue;
-      DrawGlyph(place, mesh, quad * 4, *raster, style);
+  // Every glyph's glow and shadow first, then every glyph's face and outline over them.
+  const bool underLayers = style.ems.glow || style.ems.shadow;
+  for (const bool under : {true, false}) {
+    if (under && !underLayers) continue;
+    for (const TextSubMesh& sub : geometry.subMeshes) {
+      const TextMaterial& material = sub.material;
+      if (material.font == nullptr || material.face == nullptr) continue;
+      FontFace& face = *material.face;
+      const TextMeshData& mesh = sub.mesh;
+      const std::size_t count = std::min({mesh.positions.size(), mesh.colours.size(), mesh.uv0.size()});
+      // Each quad has its four vertices together (bottom-left, top-left, top-right, bottom-right) and one
+      // glyph; its corners are taken past the glyph box as far as the style reaches.
+      for (std::size_t quad = 0; quad < mesh.glyphs.size() && quad * 4 + 3 < count; ++quad) {
+        const GlyphRaster* raster = glyphs_.Find(*material.font, face, mesh.glyphs[quad], emPixels,
+                                                 material.syntheticBold, style.reachEm);
+        if (raster == nullptr || (under && raster->colour != nullptr)) continue;
+        DrawGlyph(place, mesh, quad * 4, *raster, style, under);
+      }
     }
   }
 }
 
 void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::size_t first,
-                         const GlyphRaster& raster, const LabelStyle& style) {
+                         const GlyphRaster& raster, const LabelStyle& style, bool underLayers) {
   Vector2D corner[4];
   RgbaColour colour[4];
   for (std::size_t k = 0; k < 4; ++k) {
@@ -207,7 +214,8 @@ void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::
   const float texels = raster.texelsPerEm;
   const float fieldWidth = static_cast<float>(raster.field.width);
   const float fieldHeight = static_cast<float>(raster.field.height);
-  const float padEm = style.reachEm + 2.0f / std::max(texels, 1.0f);
+  // The face and outline reach less far than a glow or a shadow: their pass draws smaller quads.
+  const float padEm = (underLayers ? style.reachEm : style.faceReachEm) + 2.0f / std::max(texels, 1.0f);
   const float padS = std::min(padEm * texels / (boxSize.x * fieldWidth), kMaxPad);
   const float padT = std::min(padEm * texels / (boxSize.y * fieldHeight), kMaxPad);
   const float s0 = -padS;
@@ -231,6 +239,7 @@ void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::
   }
 
   GlyphStyle shade = style.ems;
+  shade.underLayers = underLayers;
   shade.faceSoftness *= texels;
   shade.outlineWidth *= texels;
   shade.outlineSoftness *= texels;

@@ -70,11 +70,13 @@ class Renderer {
   };
   static Placement PlacementOf(const SceneObject& object);
 
-  // A label's style in ems, from its font material and its own outline.
+  // A label's style in ems, from its font material and its own outline (which every sub-mesh's material
+  // holds alike).
   struct LabelStyle {
     GlyphStyle ems;
     Vector2D shadowOffsetEm{};
-    float reachEm = 0.0f;  // how far the style draws past a glyph's outline
+    float reachEm = 0.0f;      // how far the style draws past a glyph's outline
+    float faceReachEm = 0.0f;  // how far its face and outline draw
   };
   // The ends of an edge in the rasteriser's fixed point, in a fixed order.
   struct EdgeKey {
@@ -86,11 +88,11 @@ class Renderer {
   // Padding of a quad past its glyph box, in box sizes: a thin glyph with a wide style stays bounded.
   static constexpr float kMaxPad = 64.0f;
 
-  static LabelStyle StyleOf(const RichTextLabel& label);
+  static LabelStyle StyleOf(const RichTextLabel& label, const TextMaterial& laidOut);
   static EdgeKey EdgeKeyOf(Vector2D a, Vector2D b);
   void DrawTree(SceneObject& object);
   void DrawGlyph(const Placement& place, const TextMeshData& mesh, std::size_t first,
-                 const GlyphRaster& raster, const LabelStyle& style);
+                 const GlyphRaster& raster, const LabelStyle& style, bool underLayers);
 
   PixelCanvas canvas_;
   GlyphCache glyphs_;

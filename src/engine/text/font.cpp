@@ -6,6 +6,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -269,7 +270,11 @@ const GlyphMetrics& FontFace::Metrics(std::uint32_t glyph) {
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_COLOR) == 0) {
       const FT_Glyph_Metrics& g = face_->glyph->metrics;
       const double units = static_cast<double>(unitsPerEm_) / (64.0 * strikePixels_);
-      const auto toUnits = [units](FT_Pos v) { return static_cast<std::int32_t>(std::lround(v * units)); };
+      // Bounded like any font's 16-bit metrics, whatever a damaged strike claims.
+      const auto toUnits = [units](FT_Pos v) {
+        return static_cast<std::int32_t>(
+            std::clamp(std::round(static_cast<double>(v) * units), -65536.0, 65536.0));
+      };
       m.bearingX = toUnits(g.horiBearingX);
       m.bearingY = toUnits(g.horiBearingY);
       m.width = toUnits(g.width);

@@ -153,6 +153,16 @@ std::uint16_t TextLayout::SlotFor(std::size_t index, FontStyle style) {
       slots_[shaped_[index - 1].slot].face->HasCharacter(c)) {
     return shaped_[index - 1].slot;
   }
+  // The joiner, variation selector and tone modifier of an emoji sequence stay with the emoji before them,
+  // so the sequence is shaped as one.
+  if (index > 0 && shaped_[index - 1].kind == Kind::Glyph && shaped_[index - 1].slot != 0 &&
+      slots_[shaped_[index - 1].slot].face->colourBitmaps() &&
+      (c == 0x200D || c == 0xFE0F || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_MODIFIER) ||
+       u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_REGIONAL_INDICATOR) ||
+       (codepoints_[index - 1] == 0x200D && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI))) &&
+      slots_[shaped_[index - 1].slot].face->HasCharacter(c)) {
+    return shaped_[index - 1].slot;
+  }
   if (fallbacks_ != nullptr && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION) &&
       !primary.colourBitmaps()) {
     if (Font* emoji = fallbacks_->EmojiFont(); emoji != nullptr && emoji->regularFace().HasCharacter(c)) {
@@ -229,8 +239,9 @@ void TextLayout::ShapeRun(std::size_t start, std::size_t end) {
         s.xOffset = positions[g + k].x_offset;
         s.yOffset = positions[g + k].y_offset;
       }
-    } else if (rightToLeft && next - g == 1) {
-      // A required ligature: the first character draws it, the rest have no glyph of their own.
+    } else if ((rightToLeft || face.colourBitmaps()) && next - g == 1) {
+      // A required ligature, or an emoji sequence (a flag, a tone, people joined): the first character
+      // draws it, the rest have no glyph of their own.
       Shaped& s = shaped_[cluster];
       s.glyph = infos[g].codepoint;
       s.advance = positions[g].x_advance;

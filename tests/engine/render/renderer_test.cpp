@@ -8,18 +8,23 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/scene/engine.h"
 #include "engine/media/image_codec.h"
+#include "engine/scene/engine.h"
 #include "engine/text/font_library.h"
+#include "platform/font_material.h"
 #include "platform/image_texture.h"
+#include "platform/material.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/texture_view.h"
 #include "platform/ui_graphic.h"
+#include "shared/rotation.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -166,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"quarter turn", {260.0f, 120.0f, 0.0f}, 90.0f, 1.0f},
                       Placement{"turned 30 degrees", {200.0f, 150.0f, 0.0f}, 30.0f, 1.0f},
                       Placement{"parent scaled twice", {200.0f, 150.0f, 0.0f}, 0.0f, 2.0f},
-                      Placement{"parent halved, turned", {150.0f, 100.0f, 0.0f}, -45.0f, 0.5f}));
+                      Placement{"parent halved, turned", {150.0f, 100.0f, 0.0f}, -45.0f, 0.5f}),
+    testing::CaseName());
 
 struct Hiding {
   const char* name;
@@ -199,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hiding{"label switched off", [](RichTextLabel& l, SceneObject&) { l.SetEnabled(false); }},
         Hiding{"label destroyed this frame", [](RichTextLabel& l, SceneObject&) { DestroyComponent(l); }},
         Hiding{"object destroyed this frame",
-               [](RichTextLabel& l, SceneObject&) { DestroyObject(l.sceneObject()); }}));
+               [](RichTextLabel& l, SceneObject&) { DestroyObject(l.sceneObject()); }}),
+    testing::CaseName());
 
 TEST_F(RendererTest, GlyphsFollowTheirDeformedQuads) {
   RichTextLabel& label = AddLabel("Label", "I", 80.0f, {150.0f, 150.0f, 0.0f});
@@ -313,6 +320,45 @@ TEST_F(RendererTest, GraphicsAndLabelsDrawInTreeOrderWithTheirTextures) {
       << "the label, last in the tree, on top";
 }
 
+// A turned panel: its outline is smooth (pixels partly covered along it) while the diagonal its two
+// triangles share leaves no seam (every pixel well inside is fully covered, exactly once).
+TEST_F(RendererTest, APanelsOutlineIsSmoothAndItsInnerEdgeLeavesNoSeam) {
+  SceneObject& panel = engine.screen().CreateObject("Panel");
+  panel.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {160.0f, 100.0f}); });
+  panel.transform().localPosition = {200.0f, 150.0f, 0.0f};
+  panel.transform().localRotation = Rotation3D::Euler(0.0f, 0.0f, 30.0f);
+  panel.AddComponent<UiGraphic>([](UiGraphic& g) { g.SetColour({1, 1, 1, 1}); });
+  engine.RunFrame();
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  const auto pixels = shot->GetPixels32().value();
+  int partial = 0;
+  int full = 0;
+  for (const RgbaColour32& p : pixels) {
+    if (p.r == 255) ++full;
+    if (p.r > 8 && p.r < 247) ++partial;
+  }
+  // The outline is about 520 pixels long; most pixels it crosses are partly covered.
+  EXPECT_GT(partial, 300) << "smooth edges";
+  EXPECT_NEAR(full, 160 * 100, 600) << "the area, less the edge pixels";
+  // Every pixel well inside the panel, its shared diagonal included, is fully covered.
+  const float c = std::cos(30.0f * 0.017453292f);
+  const float sn = std::sin(30.0f * 0.017453292f);
+  int shortOfFull = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - 200.0f;
+      const float dy = static_cast<float>(y) + 0.5f - 150.0f;
+      const float u = c * dx + sn * dy;
+      const float v = -sn * dx + c * dy;
+      if (std::fabs(u) < 78.0f && std::fabs(v) < 48.0f &&
+          pixels[static_cast<std::size_t>(y * kWidth + x)] != RgbaColour32(255, 255, 255, 255)) {
+        ++shortOfFull;
+      }
+    }
+  }
+  EXPECT_EQ(shortOfFull, 0) << "a seam inside the panel";
+}
+
 TEST_F(RendererTest, CaptureIsAReadableTextureThatEncodesAsPng) {
   AddLabel("Label", "H", 60.0f, {200.0f, 150.0f, 0.0f});
   engine.RunFrame();
@@ -356,6 +402,15 @@ TEST_F(RendererTest, SizesOutsideTheTextureLimitsAreRefusedWithTheirNumbers) {
 TEST_F(RendererTest, AWarmCaptureIntoTheSameTextureAllocatesNothing) {
   RichTextLabel& label = AddLabel("Label", "Quillora", 48.0f, {200.0f, 150.0f, 0.0f});
   label.SetFontStyle(FontStyle::BoldItalic);
+  // Styled with every layer, the material's parameters read by name at each draw.
+  auto material = std::make_shared<Material>("Styled");
+  for (const std::string_view keyword :
+       {font_material::kOutlineKeyword, font_material::kShadowKeyword, font_material::kGlowKeyword}) {
+    material->EnableKeyword(keyword);
+  }
+  material->SetFloat(font_material::kOutlineWidth, 0.05f);
+  material->SetFloat(font_material::kGlowSize, 0.1f);
+  label.SetFontMaterial(material);
   SceneObject& panel = engine.screen().CreateObject("Panel");
   panel.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {100.0f, 100.0f}); });
   panel.transform().localPosition = {60.0f, 60.0f, 0.0f};

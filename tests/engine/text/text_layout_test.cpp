@@ -12,6 +12,7 @@
 
 #include "shipped_fonts.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TrailingBreakAddsNoLine", "ab\n"sv, {{0, 2}}},
                       LineCase{"OnlyBreaks", "\n\n"sv, {{0, 0}, {1, 1}}},
                       LineCase{"LeadingSpaces", "  a"sv, {{0, 2}}}),
-    [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+    testing::CaseName());
 
 TEST_F(TextLayoutTest, FirstBaselineIsTopLessMarginLessAscenderAndLinesStepByLineHeight) {
   TextLayoutInput input = Input("a\nb\nc");
@@ -348,9 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Alignment,
                          ::testing::Values(AlignmentCase{"Left", TextAlignment::Left, 0.0f},
                                            AlignmentCase{"Centre", TextAlignment::Centre, 0.5f},
                                            AlignmentCase{"Right", TextAlignment::Right, 1.0f}),
-                         [](const ::testing::TestParamInfo<AlignmentCase>& param) {
-                           return param.param.name;
-                         });
+                         testing::CaseName());
 
 TEST_F(Wrapping, JustifiedFillsWrappedLinesAndLeavesTheLastLineLeft) {
   constexpr float kArea = 500.0f;
@@ -729,6 +728,20 @@ TEST_F(TextLayoutTest, ArabicLettersTakeTheirJoiningFormsAndLamAlefIsOneGlyph) {
   EXPECT_FALSE(g.characters[2].visible);
   EXPECT_EQ(g.characters[2].penAfter, g.characters[2].penBefore);
   EXPECT_LT(g.characters[3].penBefore, g.characters[1].penBefore) << "right to left";
+
+  // Beh with a kasra: the mark is a character of its own, placed under its base though the run goes
+  // right to left.
+  const TextGeometry& marked = Run(Input("\xD8\xA8\xD9\x90"));
+  ASSERT_EQ(marked.characterCount, 2);
+  ASSERT_TRUE(marked.characters[0].visible);
+  ASSERT_TRUE(marked.characters[1].visible);
+  const auto base = Quad(marked, 0);
+  const auto mark = Quad(marked, 1);
+  const float middle = (mark[0].x + mark[3].x) * 0.5f;
+  EXPECT_GT(middle, base[0].x);
+  EXPECT_LT(middle, base[3].x);
+  EXPECT_LT(mark[0].y, base[0].y) << "below the base";
+  EXPECT_EQ(marked.characters[1].penAfter, marked.characters[1].penBefore) << "no advance of its own";
 }
 
 TEST_F(TextLayoutTest, AnEmojiComesFromTheColourEmojiFontAsOneCharacter) {
@@ -749,6 +762,43 @@ TEST_F(TextLayoutTest, AnEmojiComesFromTheColourEmojiFontAsOneCharacter) {
   EXPECT_NEAR(q[1].y - q[0].y, kSize, kSize * 0.3f) << "about an em high";
   EXPECT_GT(g.characters[2].penBefore, g.characters[1].penBefore);
 }
+
+struct EmojiSequenceCase {
+  const char* name;
+  const char* text;
+  int characters;
+};
+
+std::ostream& operator<<(std::ostream& os, const EmojiSequenceCase& c) {
+  return os << c.name;
+}
+
+class EmojiSequences : public TextLayoutTest, public ::testing::WithParamInterface<EmojiSequenceCase> {};
+
+// A sequence the emoji font draws as one picture: one glyph, drawn by its first character; every
+// character keeps its record, the others without a quad or an advance.
+TEST_P(EmojiSequences, AreOnePictureWithARecordPerCharacter) {
+  if (!library_->FindShipped(FontLibrary::kEmojiFamily, FontStyle::Normal, true)) {
+    GTEST_SKIP() << "no colour emoji font on this machine";
+  }
+  const TextGeometry& g = Run(Input(GetParam().text));
+  ASSERT_EQ(g.characterCount, GetParam().characters);
+  EXPECT_TRUE(g.characters[0].visible);
+  for (std::size_t i = 1; i < g.characters.size(); ++i) {
+    EXPECT_FALSE(g.characters[i].visible) << i;
+    EXPECT_EQ(g.characters[i].penAfter, g.characters[i].penBefore) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, EmojiSequences,
+    ::testing::Values(
+        EmojiSequenceCase{"skin_tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2},  // thumbs up, medium
+        EmojiSequenceCase{"flag", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 2},       // two regional letters
+        // woman, joiner, woman, joiner, girl
+        EmojiSequenceCase{"family",
+                          "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 5}),
+    [](const ::testing::TestParamInfo<EmojiSequenceCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace quillora

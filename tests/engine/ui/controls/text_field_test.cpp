@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {T("one"), K(Key::Enter), T("two"), K(Key::Home), T(">"), K(Key::End), T("!")},
                  "one\n>two!",
                  9},
+        EditCase{"UpAndDownKeepTheColumn",
+                 true,
+                 0,
+                 {T("abcdef"), K(Key::Enter), T("xy"), K(Key::Up), T("|")},
+                 "ab|cdef\nxy",
+                 3},
+        EditCase{"DownPastTheLastLineGoesToTheEnd",
+                 true,
+                 0,
+                 {P("ab\ncd"), K(Key::Up), K(Key::Home), K(Key::Down), T("<"), K(Key::Down), T("!")},
+                 "ab\n<cd!",
+                 7},
+        EditCase{"UpOnTheFirstLineGoesToTheStart", true, 0, {T("abc"), K(Key::Up), T(">")}, ">abc", 1},
         EditCase{"EnterStartsANewLineInAMultiLineField", true, 0, {T("a"), K(Key::Enter), T("b")}, "a\nb", 3},
         EditCase{"EnterAddsNothingToASingleLineField", false, 0, {T("a"), K(Key::Enter)}, "a", 1},
         EditCase{"PastedBreaksStayInAMultiLineField", true, 0, {P("a\r\nb\rc\nd")}, "a\nb\nc\nd", 7},
@@ -299,6 +314,70 @@ TEST_F(TextFieldTest, ASwitchedOffFieldLetsTheFocusGo) {
   field->SetEnabled(true);
   Do({T("x")});
   EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(TextFieldTest, AFieldDestroyedWhileFocusedOrFromItsOwnEventIsForgotten) {
+  TapField();
+  field->submitted.AddListener([] {});
+  field->changed.AddListener([this] { DestroyObject(*object); });
+  Do({T("a"), T("b"), K(kBack)});  // the first edit destroys it; the rest reach nothing
+  EXPECT_EQ(keyboard().focused(), nullptr);
+  EXPECT_EQ(changes, 1);
+  Do({T("c")});
+  EXPECT_EQ(engine.screen().Find("Canvas/Field"), nullptr);
+}
+
+TEST_F(TextFieldTest, AnyBytesAndKeysLeaveWellFormedTextWithinTheLimit) {
+  field->SetCharacterLimit(40);
+  TapField();
+  // Pieces a user, an input method or a clipboard might send, broken sequences among them.
+  const std::vector<std::string> pieces = {"a",
+                                           "Z",
+                                           " ",
+                                           "\n",
+                                           "\r\n",
+                                           "\xC3\xA9",
+                                           "e\u0301",
+                                           "\U0001F600",
+                                           "\U0001F44D\U0001F3FD",
+                                           "\u200D",
+                                           "\U0001F1EB",
+                                           "\xC3",
+                                           "\xE2\x82",
+                                           "\x80",
+                                           "\xFF",
+                                           "\xF0\x9F\x98",
+                                           "\x01",
+                                           "\t"};
+  const Key keys[] = {Key::Backspace, Key::Delete, Key::Enter, Key::Left, Key::Right,
+                      Key::Home,      Key::End,    Key::Up,    Key::Down};
+  std::mt19937 random(20261230);  // fixed: the same strokes every run
+  for (int frame = 0; frame < 150; ++frame) {
+    for (int stroke = 0; stroke < 4; ++stroke) {
+      const unsigned pick = random() % 3;
+      if (pick == 2) {
+        keyboard().PressKey(keys[random() % std::size(keys)]);
+        continue;
+      }
+      std::string text;
+      for (unsigned n = random() % 4 + 1; n > 0; --n) text += pieces[random() % pieces.size()];
+      if (pick == 0) {
+        keyboard().TypeText(text);
+      } else {
+        keyboard().Paste(text);
+      }
+    }
+    engine.RunFrame();
+    const std::string& t = field->text();
+    std::vector<char32_t> decoded;
+    DecodeUtf8(t, decoded);
+    ASSERT_EQ(std::count(decoded.begin(), decoded.end(), kReplacementCharacter), 0) << "frame " << frame;
+    ASSERT_LE(decoded.size(), 40u);
+    ASSERT_LE(field->caret(), t.size());
+    ASSERT_TRUE(field->caret() == t.size() ||
+                (static_cast<unsigned char>(t[field->caret()]) & 0xC0u) != 0x80u)
+        << "the caret inside a character, frame " << frame;
+  }
 }
 
 TEST_F(TextFieldTest, WarmFramesOfTypingAndDeletingAllocateNothing) {
