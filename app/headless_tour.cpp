@@ -86,16 +86,14 @@ bool Tour::Run() {
   Tap("Canvas/Open circle studio");
   Snap("circle-studio");
   host_.TypeInto("Canvas/Text field", {"Hello ", "world"});
-  Tap("Canvas/Effect panel/Radius/More");
-  Tap("Canvas/Effect panel/Radius/More");
+  host_.SetSlider("Canvas/Effect panel/Radius", 240.0f);
   Tap("Canvas/Effect panel/Facing inside");
   // Turned half a circle, the letters inside read upright along the bottom.
-  for (int i = 0; i < 12; ++i) Tap("Canvas/Effect panel/Turn/More");
+  host_.SetSlider("Canvas/Effect panel/Turn", 180.0f);
   Snap("circle-studio-effect");
   Tap("Canvas/Tab Style");
-  Tap("Canvas/Style panel/Font DejaVu Serif");
   Tap("Canvas/Style panel/Bold");
-  Tap("Canvas/Style panel/Letter gap/More");
+  host_.SetSlider("Canvas/Style panel/Letter gap", 10.0f);
   Snap("circle-studio-style");
   Tap("Canvas/Tab Colour");
   Tap("Canvas/Colour panel/Target Top corners");
@@ -104,15 +102,17 @@ bool Tour::Run() {
     host_.TapAt({r.x + r.width * 0.62f, r.y + r.height * 0.45f});
   }
   Snap("circle-studio-colour");
-  Tap("Canvas/Tab Add");
+  Tap("Canvas/Tab Font");
   FontLibrary fonts;
-  if (auto serif = fonts.FindShipped("DejaVu Sans", FontStyle::Bold, true)) {
-    host_.filePicker().QueuePick(serif->path);
-    Tap("Canvas/Add panel/Import TTF");
+  if (auto font = fonts.FindShipped("DejaVu Serif", FontStyle::Bold, true)) {
+    host_.filePicker().QueuePick(font->path);
+    Tap("Canvas/Font panel/Import TTF");
   }
+  Snap("circle-studio-font");
+  Tap("Canvas/Tab Picture");
   host_.gallery().ScriptSelection({assets_->folder / "sample-picture.png"});
-  Tap("Canvas/Add panel/Add picture");
-  Snap("circle-studio-add");
+  Tap("Canvas/Picture panel/Add picture");
+  Snap("circle-studio-picture");
   host_.dialogs().ScriptAnswer(0);
   Tap("Canvas/Save");
   Tap("Canvas/Share");
@@ -123,7 +123,7 @@ bool Tour::Run() {
   Tap("Canvas/Open wave studio");
   Snap("wave-studio");
   host_.TypeInto("Canvas/Text field", {"Waves of ", "words"});
-  Tap("Canvas/Effect panel/Wave/More");
+  host_.SetSlider("Canvas/Effect panel/Wave", 24.0f);
   Tap("Canvas/Effect panel/Moving wave");
   host_.engine().RunFrames(10);
   Snap("wave-studio-effect");
@@ -140,8 +140,7 @@ bool Tour::Run() {
   Tap("Canvas/Open picture studio");
   Snap("picture-studio");
   Tap("Canvas/Effect panel/Lens");
-  Tap("Canvas/Effect panel/Twirl turn/More");
-  Tap("Canvas/Effect panel/Twirl turn/More");
+  host_.SetSlider("Canvas/Effect panel/Twirl turn", 20.0f);
   Snap("picture-studio-effect");
   Tap("Canvas/Save");
   Tap("Canvas/Back");

@@ -25,7 +25,7 @@ struct StudioCase {
 };
 
 const StudioCase kStudios[] = {
-    {"Canvas/Open circle studio", {"Canvas/Effect panel/Radius/More"}},
+    {"Canvas/Open circle studio", {"Canvas/Effect panel/Facing inside"}},
     {"Canvas/Open wave studio", {"Canvas/Effect panel/Moving wave"}},
     {"Canvas/Open arch studio", {"Canvas/Effect panel/Tall arch"}},
     {"Canvas/Open picture studio", {"Canvas/Effect panel/Lens", "Canvas/Effect panel/Animate"}},

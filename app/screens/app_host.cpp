@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/scene/screen.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/text_field.h"
 #include "engine/ui/keyboard_input.h"
 #include "screens/app_screens.h"
@@ -48,15 +49,23 @@ void AppHost::Start() {
 }
 
 bool AppHost::Settle(int maxFrames) {
+  // The SDK's thread is held while a frame runs and let go between frames, so that its answers land
+  // between frames, never while the screens' scripts read what they set; the gallery's worker is waited
+  // for after each frame. The run is the same on a busy machine and an idle one.
+  bool quiet = false;
   for (int i = 0; i < maxFrames; ++i) {
-    ads_.Settle();
-    gallery_->WaitForIdle();  // its file work runs on a worker of its own
+    ads_.thread->Pause();
     engine_->RunFrame();
-    if (ads_.thread->idle() && engine_->mainThread().pending() == 0) {
-      // One more frame for what the last answers set in motion (requests made in per-frame hooks).
-      engine_->RunFrame();
-      ads_.Settle();
-      if (ads_.thread->idle() && engine_->mainThread().pending() == 0) return true;
+    ads_.thread->Resume();
+    ads_.Settle();
+    // The gallery's file work runs on its own worker; its answers are due in the next frame.
+    gallery_->WaitForIdle();
+    if (engine_->mainThread().pending() != 0) {
+      quiet = false;
+    } else if (quiet) {
+      return true;  // a second frame in a row that left nothing to do
+    } else {
+      quiet = true;
     }
   }
   return false;
@@ -88,6 +97,19 @@ bool AppHost::TypeInto(std::string_view path, std::initializer_list<std::string_
     first = false;
   }
   Settle();
+  return true;
+}
+
+bool AppHost::SetSlider(std::string_view path, float value) {
+  SceneObject* object = Find(path);
+  if (object != nullptr && object->FindComponent<Slider>() == nullptr) object = object->FindChild("Slider");
+  const Slider* slider = object != nullptr ? object->FindComponent<Slider>() : nullptr;
+  const SceneObject* track = object != nullptr ? object->FindChild("Track") : nullptr;
+  if (slider == nullptr || track == nullptr || !object->activeInHierarchy()) return false;
+  const Rectangle2D r = ScreenRect(*track);
+  const float range = slider->maxValue() - slider->minValue();
+  const float share = range > 0.0f ? (value - slider->minValue()) / range : 0.0f;
+  TapAt({r.x + share * r.width, r.y + r.height / 2.0f});
   return true;
 }
 

@@ -43,8 +43,8 @@ class AppHost {
   // Opens the first screen and lets the consent pass finish.
   void Start();
 
-  // Runs frames until the ads SDK's thread is idle and nothing waits for the main thread (at most
-  // `maxFrames`). False when it did not settle.
+  // Runs frames, letting the ads SDK and the gallery's worker answer between them, until two frames in a
+  // row leave nothing for the main thread (at most `maxFrames`). False when it did not settle.
   bool Settle(int maxFrames = 60);
 
   // A live, shown object of the current screen by path ("Canvas/Save").
@@ -54,6 +54,9 @@ class AppHost {
   // Taps the text field at `path`, clears it with Backspace and types `lines` with Enter between them
   // through the keyboard, then settles; false when the field is not there.
   bool TypeInto(std::string_view path, std::initializer_list<std::string_view> lines);
+  // Taps the slider at `path` (or the slider of the row there) where the track shows `value`, and
+  // settles; false when there is none.
+  bool SetSlider(std::string_view path, float value);
   // Taps at a point of the screen (pixels, origin bottom-left) and settles.
   void TapAt(Vector2D point);
 

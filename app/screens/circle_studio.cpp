@@ -30,14 +30,14 @@ void BuildCircleStudio(Screen& screen, const AppAssets& assets) {
   Ref<Dralune::CircularTextWarp> circle(&warp);
 
   SceneObject& panel = *studio.effectPanel;
-  AddStepper(panel, "Radius", "Radius", {0.0f, 0.0f, 1000.0f, 90.0f}, 80.0f, 340.0f, 20.0f, kRadius,
-             [circle](float v) {
-               if (auto* c = circle.get()) c->Radius(v);
-             });
-  AddStepper(panel, "Turn", "Turn (degrees)", {0.0f, 120.0f, 1000.0f, 90.0f}, -180.0f, 180.0f, 15.0f, 0.0f,
-             [circle](float v) {
-               if (auto* c = circle.get()) c->RotationOffset(v);
-             });
+  AddSliderRow(panel, "Radius", "Radius", {0.0f, 0.0f, 1000.0f, 90.0f}, 80.0f, 340.0f, 20.0f, kRadius,
+               [circle](float v) {
+                 if (auto* c = circle.get()) c->Radius(v);
+               });
+  AddSliderRow(panel, "Turn", "Turn (degrees)", {0.0f, 120.0f, 1000.0f, 90.0f}, -180.0f, 180.0f, 15.0f, 0.0f,
+               [circle](float v) {
+                 if (auto* c = circle.get()) c->RotationOffset(v);
+               });
   auto facing = std::make_shared<std::pair<Ref<SceneObject>, Ref<SceneObject>>>();
   auto choose = [circle, facing](bool inside) {
     if (auto* c = circle.get()) c->FacingInside(inside);

@@ -7,6 +7,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
 #include "platform/canvas.h"
 #include "platform/rect_layout.h"
 
@@ -107,15 +108,18 @@ void SetButtonAction(SceneObject& object, std::function<void()> onClick) {
 
 SceneObject& AddToggle(SceneObject& parent, std::string name, std::string_view text, Box box, bool on,
                        std::function<void(bool)> onChange) {
-  SceneObject& object = AddButton(parent, std::move(name), text, box, nullptr);
-  auto state = std::make_shared<bool>(on);
-  Ref<SceneObject> self(&object);
-  SetButtonAction(object, [state, self, onChange = std::move(onChange)] {
-    *state = !*state;
-    if (SceneObject* o = self.get()) SetButtonChosen(*o, *state);
-    if (onChange) onChange(*state);
+  SceneObject& object = Place(parent, std::move(name), box);
+  auto& toggle = object.AddComponent<Toggle>([&](Toggle& t) {
+    t.SetText(text);
+    t.SetIsOn(on);
   });
-  SetButtonChosen(object, on);
+  Ref<Toggle> self(&toggle);
+  toggle.changed.AddListener([self, onChange = std::move(onChange)] {
+    if (Toggle* t = self.get()) {
+      if (Haptic* haptic = HapticOf(t->sceneObject())) haptic->HitIT();
+      if (onChange) onChange(t->isOn());
+    }
+  });
   return object;
 }
 

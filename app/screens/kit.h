@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ui/controls/control_style.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/ui_image.h"
@@ -26,16 +27,17 @@ namespace quillora::screens {
 inline constexpr float kScreenWidth = 1080.0f;
 inline constexpr float kScreenHeight = 1920.0f;
 
-// A calm palette: warm paper, white cards, dark ink and one teal accent.
+// A calm palette: warm paper, white cards, dark ink and the toolkit's one accent, so that the screens'
+// buttons and the toolkit's own controls look alike.
 namespace theme {
 inline constexpr RgbaColour kPaper{0.96f, 0.95f, 0.92f, 1.0f};
 inline constexpr RgbaColour kCard{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr RgbaColour kInk{0.13f, 0.15f, 0.18f, 1.0f};
 inline constexpr RgbaColour kMuted{0.42f, 0.45f, 0.49f, 1.0f};
 inline constexpr RgbaColour kLine{0.84f, 0.83f, 0.80f, 1.0f};
-inline constexpr RgbaColour kAccent{0.11f, 0.42f, 0.45f, 1.0f};
-inline constexpr RgbaColour kAccentSoft{0.85f, 0.92f, 0.92f, 1.0f};
-inline constexpr RgbaColour kOnAccent{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr RgbaColour kAccent = control_style::kAccent;
+inline constexpr RgbaColour kAccentSoft = control_style::kSelection;
+inline constexpr RgbaColour kOnAccent = control_style::kOnAccent;
 inline constexpr RgbaColour kClear{1.0f, 1.0f, 1.0f, 0.0f};
 }  // namespace theme
 
@@ -76,7 +78,7 @@ SceneObject& AddButton(SceneObject& parent, std::string name, std::string_view t
                        std::function<void()> onClick, ButtonLook look = ButtonLook::Secondary);
 // Replaces what a button does when tapped.
 void SetButtonAction(SceneObject& button, std::function<void()> onClick);
-// A button that switches between on (shown as chosen) and off; `onChange` gets each new state.
+// A switch with its text beside it; `onChange` gets each new state, after a haptic tap.
 SceneObject& AddToggle(SceneObject& parent, std::string name, std::string_view text, Box box, bool on,
                        std::function<void(bool)> onChange);
 // Shows a button as chosen (one of a group) or not.

@@ -80,6 +80,7 @@ void BuildMenuShowcase(Screen& screen) {
   // Shown by the consent pass only where the user must be able to change their choice.
   SceneObject& privacy = AddButton(canvas, "Privacy options", "Privacy options",
                                    {40.0f, 1320.0f, 1000.0f, 110.0f}, nullptr, ButtonLook::Quiet);
+  privacy.SetObjectActive(false);
   AdsScript& ads = AddAds(canvas, /*withOverlay=*/true, &privacy);
   Ref<ConsentController> consent = ads.consent;
   SetButtonAction(privacy, [consent] {

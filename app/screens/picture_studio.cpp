@@ -30,9 +30,9 @@ struct ChosenPicture {
 };
 
 template <class Deformer>
-void AddSwitch(SceneObject& panel, const char* name, float x, Deformer& deformer) {
+void AddSwitch(SceneObject& panel, const char* name, float x, float y, Deformer& deformer) {
   Ref<Deformer> ref(&deformer);
-  AddToggle(panel, name, name, {x, 0.0f, 188.0f, kRow}, deformer.enabled(), [ref](bool on) {
+  AddToggle(panel, name, name, {x, y, 320.0f, kRow}, deformer.enabled(), [ref](bool on) {
     if (Deformer* d = ref.get()) d->SetEnabled(on);
   });
 }
@@ -104,48 +104,46 @@ void BuildPictureStudio(Screen& screen, const AppAssets& assets) {
   wave.SetEnabled(false);
 
   SceneObject& panel = *studio.effectPanel;
-  AddSwitch(panel, "Lens", 0.0f, lens);
-  AddSwitch(panel, "Twirl", 203.0f, twirl);
-  AddSwitch(panel, "Ripple", 406.0f, ripple);
-  AddSwitch(panel, "Noise", 609.0f, noise);
-  AddSwitch(panel, "Wave", 812.0f, wave);
+  AddSwitch(panel, "Lens", 0.0f, 0.0f, lens);
+  AddSwitch(panel, "Twirl", 340.0f, 0.0f, twirl);
+  AddSwitch(panel, "Ripple", 680.0f, 0.0f, ripple);
+  AddSwitch(panel, "Noise", 0.0f, kStep, noise);
+  AddSwitch(panel, "Wave", 340.0f, kStep, wave);
 
   Ref<TwirlDeformerUI> twirlRef(&twirl);
   Ref<RippleDeformerUI> rippleRef(&ripple);
   Ref<NoiseDeformerUI> noiseRef(&noise);
   Ref<WaveDeformerUI> waveRef(&wave);
   Ref<DeformableImage> imageRef(&image);
-  AddStepper(panel, "Twirl turn", "Twirl turn", {0.0f, kStep, kHalf, kRow}, -60.0f, 60.0f, 5.0f,
-             twirl.TwirlAngle(), [twirlRef](float v) {
-               if (auto* d = twirlRef.get()) d->TwirlAngle(v);
-             });
-  AddStepper(panel, "Ripple height", "Ripples", {kRight, kStep, kHalf, kRow}, 0.0f, 30.0f, 3.0f,
-             ripple.RippleAmplitude(), [rippleRef](float v) {
-               if (auto* d = rippleRef.get()) d->RippleAmplitude(v);
-             });
-  AddStepper(panel, "Noise amount", "Noise", {0.0f, 2 * kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f,
-             noise.NoiseAmplitude(), [noiseRef](float v) {
-               if (auto* d = noiseRef.get()) d->NoiseAmplitude(v);
-             });
-  AddStepper(panel, "Wave height", "Wave", {kRight, 2 * kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f,
-             wave.WaveAmplitude(), [waveRef](float v) {
-               if (auto* d = waveRef.get()) d->WaveAmplitude(v);
-             });
-  AddStepper(panel, "Grid", "Grid detail", {0.0f, 3 * kStep, kHalf, kRow}, 4.0f, 64.0f, 4.0f,
-             static_cast<float>(image.xDivisions()), [imageRef](float v) {
-               if (auto* d = imageRef.get()) {
-                 d->xDivisions(static_cast<std::int32_t>(v));
-                 d->yDivisions(static_cast<std::int32_t>(v * 0.75f));
-               }
-             });
-  AddToggle(panel, "Animate", "Animate", {kRight, 3 * kStep, kHalf, kRow}, false,
+  AddSliderRow(panel, "Twirl turn", "Twirl turn", {0.0f, 2 * kStep, kHalf, kRow}, -60.0f, 60.0f, 5.0f,
+               twirl.TwirlAngle(), [twirlRef](float v) {
+                 if (auto* d = twirlRef.get()) d->TwirlAngle(v);
+               });
+  AddSliderRow(panel, "Ripple height", "Ripples", {kRight, 2 * kStep, kHalf, kRow}, 0.0f, 30.0f, 3.0f,
+               ripple.RippleAmplitude(), [rippleRef](float v) {
+                 if (auto* d = rippleRef.get()) d->RippleAmplitude(v);
+               });
+  AddSliderRow(panel, "Noise amount", "Noise", {0.0f, 3 * kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f,
+               noise.NoiseAmplitude(), [noiseRef](float v) {
+                 if (auto* d = noiseRef.get()) d->NoiseAmplitude(v);
+               });
+  AddSliderRow(panel, "Wave height", "Wave", {kRight, 3 * kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f,
+               wave.WaveAmplitude(), [waveRef](float v) {
+                 if (auto* d = waveRef.get()) d->WaveAmplitude(v);
+               });
+  AddSliderRow(panel, "Grid", "Grid detail", {0.0f, 4 * kStep, 1000.0f, kRow}, 4.0f, 64.0f, 4.0f,
+               static_cast<float>(image.xDivisions()), [imageRef](float v) {
+                 if (auto* d = imageRef.get()) {
+                   d->xDivisions(static_cast<std::int32_t>(v));
+                   d->yDivisions(static_cast<std::int32_t>(v * 0.75f));
+                 }
+               });
+  AddToggle(panel, "Animate", "Motion", {680.0f, kStep, 320.0f, kRow}, false,
             [rippleRef, noiseRef, waveRef](bool on) {
               if (auto* d = rippleRef.get()) d->isAnimable(on);
               if (auto* d = noiseRef.get()) d->isAnimable(on);
               if (auto* d = waveRef.get()) d->isAnimable(on);
             });
-  Caption(panel, "Hint", "Switch the bends on above; Add brings a picture of your own.",
-          {0.0f, 4 * kStep, 1000.0f, kRow}, {.size = 30.0f, .colour = theme::kMuted});
 
   // A picture chosen in the gallery is bent in place of the shipped one.
   auto chosen = std::make_shared<ChosenPicture>();

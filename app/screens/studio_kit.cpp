@@ -22,6 +22,9 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
 #include "engine/text/font_library.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_list.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/text_field.h"
 #include "platform/image_texture.h"
 #include "platform/log.h"
@@ -75,34 +78,38 @@ AdsScript& AddAds(SceneObject& canvas, bool withOverlay, SceneObject* privacyCon
   });
 }
 
-// --- Stepper ---------------------------------------------------------------------------------------------
+// --- Slider rows -----------------------------------------------------------------------------------------
 
-SceneObject& AddStepper(SceneObject& parent, std::string name, std::string_view title, Box box, float min,
-                        float max, float step, float value, std::function<void(float)> onChange,
-                        int decimals) {
+SceneObject& AddSliderRow(SceneObject& parent, std::string name, std::string_view title, Box box, float min,
+                          float max, float step, float value, std::function<void(float)> onChange,
+                          int decimals) {
   SceneObject& row = Place(parent, std::move(name), box);
-  const float button = 80.0f;
-  const float valueWidth = 110.0f;
-  const float titleWidth = box.w - 2.0f * button - valueWidth - 10.0f;
+  // A half-width row keeps most of its width for the slider.
+  const bool narrow = box.w < 600.0f;
+  const float titleWidth = narrow ? 150.0f : 230.0f;
+  const float valueWidth = narrow ? 80.0f : 110.0f;
+  const float textSize = narrow ? 28.0f : 32.0f;
   Caption(row, "Title", title, {0.0f, 0.0f, titleWidth, box.h},
-          {.size = 32.0f, .colour = theme::kInk, .alignment = TextAlignment::Left});
+          {.size = textSize, .colour = theme::kInk, .alignment = TextAlignment::Left});
   RichTextLabel& shown = Caption(row, "Value", fmt::format("{:.{}f}", value, decimals),
-                                 {titleWidth + button, 0.0f, valueWidth, box.h}, {.size = 34.0f});
-  struct State {
-    float value;
-  };
-  auto state = std::make_shared<State>(State{value});
+                                 {box.w - valueWidth, 0.0f, valueWidth, box.h}, {.size = textSize});
+  SceneObject& track =
+      Place(row, "Slider", {titleWidth, 0.0f, box.w - titleWidth - valueWidth - 10.0f, box.h});
+  auto& slider = track.AddComponent<Slider>([&](Slider& sl) {
+    sl.SetRange(min, max);
+    sl.SetValue(value);
+  });
+  Ref<Slider> sliderRef(&slider);
   Ref<RichTextLabel> caption(&shown);
-  auto change = [state, caption, min, max, decimals, onChange = std::move(onChange)](float delta) {
-    const float next = std::clamp(state->value + delta, min, max);
-    if (next == state->value) return;
-    state->value = next;
-    if (RichTextLabel* c = caption.get()) c->SetText(fmt::format("{:.{}f}", next, decimals));
-    if (onChange) onChange(next);
-  };
-  AddButton(row, "Less", "\u2212", {titleWidth, 0.0f, button, box.h}, [change, step] { change(-step); });
-  AddButton(row, "More", "+", {titleWidth + button + valueWidth, 0.0f, button, box.h},
-            [change, step] { change(step); });
+  slider.changed.AddListener([sliderRef, caption, min, step, decimals, onChange = std::move(onChange)] {
+    Slider* sl = sliderRef.get();
+    if (sl == nullptr) return;
+    // The value moves in the row's steps, so that the numbers stay round.
+    const float snapped = min + std::round((sl->value() - min) / step) * step;
+    sl->SetValue(snapped);
+    if (RichTextLabel* c = caption.get()) c->SetText(fmt::format("{:.{}f}", sl->value(), decimals));
+    if (onChange) onChange(sl->value());
+  });
   return row;
 }
 
@@ -137,19 +144,12 @@ void StudioScript::ShowPanel(std::size_t index) {
   }
 }
 
-void StudioScript::ChooseShippedFont(std::string_view family) {
+void StudioScript::ChooseListedFont() {
   RichTextLabel* label = designText.get();
-  if (label == nullptr) return;
-  FontLoadResult loaded = Engine::Of(engine()).fonts().LoadShipped(family);
-  if (!loaded) {
-    LogError(
-        fmt::format("The font '{}' cannot be used: {}", family, loaded.error ? loaded.error->message : ""));
-    return;
-  }
-  label->SetFont(loaded.font);
-  for (const Ref<SceneObject>& button : fontButtons) {
-    if (SceneObject* b = button.get()) SetButtonChosen(*b, b->name() == "Font " + std::string(family));
-  }
+  ScrollList* list = fontList.get();
+  if (label == nullptr || list == nullptr || list->selectedIndex() < 0) return;
+  const ListItem& item = list->item(static_cast<std::size_t>(list->selectedIndex()));
+  if (item.font) label->SetFont(item.font);
 }
 
 void StudioScript::ImportFont(bool openType) {
@@ -177,14 +177,20 @@ void StudioScript::OnFontPicked() {
   FontLoadResult loaded = Engine::Of(engine()).fonts().LoadFile(importer->FontPath);
   if (!loaded) {
     LogError(loaded.error ? loaded.error->message : "The font file cannot be read.");
-    SetStatus("That file is not a font Quillora can read; the font is unchanged.");
+    SetStatus("That file is not a font Quillora can read: the font is unchanged.");
     return;
   }
   importedFont_ = loaded.font;
   label->SetFont(loaded.font);
   SetStatus(fmt::format("Font \"{}\" imported.", loaded.font->familyName()));
-  for (const Ref<SceneObject>& button : fontButtons) {
-    if (SceneObject* b = button.get()) SetButtonChosen(*b, false);
+  // The imported font joins the list, chosen.
+  if (ScrollList* list = fontList.get()) {
+    std::vector<ListItem> items;
+    for (std::size_t k = 0; k < list->itemCount(); ++k) items.push_back(list->item(k));
+    items.push_back({loaded.font->familyName(), nullptr, loaded.font});
+    list->SetItems(std::move(items));
+    list->SetSelectedIndex(static_cast<int>(list->itemCount()) - 1);
+    list->ScrollIntoView(list->itemCount() - 1);
   }
 }
 
@@ -331,79 +337,65 @@ constexpr float kRowStep = 100.0f;
 constexpr float kHalf = 490.0f;
 constexpr float kRightColumn = 510.0f;
 
-void AddStylePanel(SceneObject& panel, StudioScript& script, RichTextLabel& text) {
+void AddStylePanel(SceneObject& panel, RichTextLabel& text) {
   Ref<RichTextLabel> label(&text);
-  StudioScript* s = &script;
-  struct FamilyChoice {
-    const char* family;
-    const char* shown;
-  };
-  constexpr FamilyChoice kFamilies[] = {
-      {"DejaVu Sans", "Sans"}, {"DejaVu Serif", "Serif"}, {"DejaVu Sans Mono", "Mono"}};
-  for (int i = 0; i < 3; ++i) {
-    const std::string family = kFamilies[i].family;
-    SceneObject& b = AddButton(panel, "Font " + family, kFamilies[i].shown,
-                               {static_cast<float>(i) * 340.0f, 0.0f, 320.0f, kRow},
-                               [s, family] { s->ChooseShippedFont(family); });
-    script.fontButtons.emplace_back(&b);
-    SetButtonChosen(b, i == 0);
-  }
-
-  const float y = kRowStep;
-  auto styleButton = [&](std::string name, FontStyle bit, float x) {
-    SceneObject& button = AddButton(panel, name, name, {x, y, 180.0f, kRow}, nullptr);
-    SetButtonAction(button, [label, bit, &button] {
+  auto styleToggle = [&](std::string name, FontStyle bit, float x) {
+    AddToggle(panel, name, name, {x, 0.0f, 300.0f, kRow}, false, [label, bit](bool on) {
       RichTextLabel* l = label.get();
       if (l == nullptr) return;
-      const auto bits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(l->fontStyle()) ^
-                                                  static_cast<std::uint8_t>(bit));
+      auto bits = static_cast<std::uint8_t>(l->fontStyle());
+      bits = on ? static_cast<std::uint8_t>(bits | static_cast<std::uint8_t>(bit))
+                : static_cast<std::uint8_t>(bits & ~static_cast<std::uint8_t>(bit));
       l->SetFontStyle(static_cast<FontStyle>(bits));
-      SetButtonChosen(button, (bits & static_cast<std::uint8_t>(bit)) != 0);
     });
   };
-  styleButton("Bold", FontStyle::Bold, 0.0f);
-  styleButton("Italic", FontStyle::Italic, 200.0f);
+  styleToggle("Bold", FontStyle::Bold, 0.0f);
+  styleToggle("Italic", FontStyle::Italic, 320.0f);
+  // One button that goes round the alignments, saying which one is in use.
   struct AlignmentChoice {
     const char* name;
     TextAlignment alignment;
   };
-  constexpr AlignmentChoice kAlignments[] = {
-      {"Left", TextAlignment::Left}, {"Centre", TextAlignment::Centre}, {"Right", TextAlignment::Right}};
-  auto group = std::make_shared<std::vector<Ref<SceneObject>>>();
-  for (int i = 0; i < 3; ++i) {
-    const AlignmentChoice choice = kAlignments[i];
-    SceneObject& button = AddButton(panel, std::string("Align ") + choice.name, choice.name,
-                                    {420.0f + static_cast<float>(i) * 195.0f, y, 185.0f, kRow}, nullptr);
-    group->emplace_back(&button);
-    SetButtonAction(button, [label, group, choice, &button] {
-      if (RichTextLabel* l = label.get()) l->SetAlignment(choice.alignment);
-      for (const Ref<SceneObject>& b : *group) {
-        if (SceneObject* other = b.get()) SetButtonChosen(*other, other == &button);
-      }
-    });
-    SetButtonChosen(button, choice.alignment == text.alignment());
+  static constexpr AlignmentChoice kAlignments[] = {{"Align: left", TextAlignment::Left},
+                                                    {"Align: centre", TextAlignment::Centre},
+                                                    {"Align: right", TextAlignment::Right}};
+  auto current = std::make_shared<std::size_t>(1);
+  for (std::size_t i = 0; i < std::size(kAlignments); ++i) {
+    if (kAlignments[i].alignment == text.alignment()) *current = i;
   }
+  SceneObject& align =
+      AddButton(panel, "Alignment", kAlignments[*current].name, {640.0f, 0.0f, 360.0f, kRow}, nullptr);
+  Ref<SceneObject> alignRef(&align);
+  SetButtonAction(align, [label, current, alignRef] {
+    *current = (*current + 1) % std::size(kAlignments);
+    if (RichTextLabel* l = label.get()) l->SetAlignment(kAlignments[*current].alignment);
+    if (SceneObject* a = alignRef.get()) {
+      if (Button* b = a->FindComponent<Button>()) b->SetText(kAlignments[*current].name);
+    }
+  });
 
   auto with = [label](auto apply) {
     return [label, apply](float value) {
       if (RichTextLabel* l = label.get()) apply(*l, value);
     };
   };
-  AddStepper(panel, "Size", "Size", {0.0f, 2 * kRowStep, kHalf, kRow}, 24.0f, 200.0f, 8.0f, text.fontSize(),
-             with([](RichTextLabel& l, float v) { l.SetFontSize(v); }));
-  AddStepper(panel, "Outline", "Outline", {kRightColumn, 2 * kRowStep, kHalf, kRow}, 0.0f, 1.0f, 0.1f,
-             text.outlineWidth(), with([](RichTextLabel& l, float v) { l.SetOutline(l.outlineColour(), v); }),
-             1);
-  AddStepper(panel, "Letter gap", "Letter gap", {0.0f, 3 * kRowStep, kHalf, kRow}, -20.0f, 60.0f, 5.0f,
-             text.characterSpacing(), with([](RichTextLabel& l, float v) { l.SetCharacterSpacing(v); }));
-  AddStepper(panel, "Word gap", "Word gap", {kRightColumn, 3 * kRowStep, kHalf, kRow}, -20.0f, 100.0f, 10.0f,
-             text.wordSpacing(), with([](RichTextLabel& l, float v) { l.SetWordSpacing(v); }));
-  AddStepper(panel, "Margins", "Margins", {0.0f, 4 * kRowStep, kHalf, kRow}, 0.0f, 200.0f, 20.0f,
-             text.margins().x, with([](RichTextLabel& l, float v) {
-               const Vector4D m = l.margins();
-               // The sides only: an effect may keep its own use of the others.
-               l.SetMargins({v, m.y, v, m.w});
-             }));
+  constexpr float kSlider = 78.0f;
+  AddSliderRow(panel, "Size", "Size", {0.0f, 1 * kSlider + 10.0f, 1000.0f, 70.0f}, 24.0f, 200.0f, 4.0f,
+               text.fontSize(), with([](RichTextLabel& l, float v) { l.SetFontSize(v); }));
+  AddSliderRow(panel, "Outline", "Outline", {0.0f, 2 * kSlider + 10.0f, 1000.0f, 70.0f}, 0.0f, 1.0f, 0.1f,
+               text.outlineWidth(),
+               with([](RichTextLabel& l, float v) { l.SetOutline(l.outlineColour(), v); }), 1);
+  AddSliderRow(panel, "Letter gap", "Letter gap", {0.0f, 3 * kSlider + 10.0f, 1000.0f, 70.0f}, -20.0f, 60.0f,
+               5.0f, text.characterSpacing(),
+               with([](RichTextLabel& l, float v) { l.SetCharacterSpacing(v); }));
+  AddSliderRow(panel, "Word gap", "Word gap", {0.0f, 4 * kSlider + 10.0f, 1000.0f, 70.0f}, -20.0f, 100.0f,
+               10.0f, text.wordSpacing(), with([](RichTextLabel& l, float v) { l.SetWordSpacing(v); }));
+  AddSliderRow(panel, "Margins", "Side margins", {0.0f, 5 * kSlider + 10.0f, 1000.0f, 70.0f}, 0.0f, 200.0f,
+               20.0f, text.margins().x, with([](RichTextLabel& l, float v) {
+                 const Vector4D m = l.margins();
+                 // The sides only: an effect may keep its own use of the others.
+                 l.SetMargins({v, m.y, v, m.w});
+               }));
 }
 
 void AddColourPanel(SceneObject& panel, StudioScript& script, const AppAssets& assets) {
@@ -453,17 +445,40 @@ void AddColourPanel(SceneObject& panel, StudioScript& script, const AppAssets& a
   }
 }
 
-void AddImportPanel(SceneObject& panel, StudioScript& script) {
+// The shipped families, each shown in its own face, then the fonts the user imports.
+void AddFontPanel(SceneObject& panel, StudioScript& script, FontLibrary& fonts) {
   StudioScript* s = &script;
-  AddButton(panel, "Import TTF", "Import a font (.ttf)", {0.0f, 0.0f, kHalf, 110.0f},
+  std::vector<ListItem> items;
+  for (std::string_view family : FontLibrary::kShippedFamilies) {
+    FontLoadResult loaded = fonts.LoadShipped(family);
+    if (loaded) items.push_back({std::string(family), nullptr, loaded.font});
+  }
+  SceneObject& listObject = Place(panel, "Fonts", {0.0f, 0.0f, 600.0f, 480.0f});
+  auto& list = listObject.AddComponent<ScrollList>([](ScrollList& l) { l.SetItemHeight(110.0f); });
+  list.SetItems(std::move(items));
+  list.SetSelectedIndex(0);
+  list.selected.AddListener([s] { s->ChooseListedFont(); });
+  script.fontList = &list;
+  AddButton(panel, "Import TTF", "Import .ttf", {620.0f, 0.0f, 380.0f, 110.0f},
             [s] { s->ImportFont(false); });
-  AddButton(panel, "Import OTF", "Import a font (.otf)", {kRightColumn, 0.0f, kHalf, 110.0f},
+  AddButton(panel, "Import OTF", "Import .otf", {620.0f, 130.0f, 380.0f, 110.0f},
             [s] { s->ImportFont(true); });
-  AddButton(panel, "Add picture", "Add a picture from the gallery", {0.0f, 140.0f, 1000.0f, 110.0f},
+  // What became of the last import, in a few words.
+  SceneObject& statusObject = Place(panel, "Status", {620.0f, 270.0f, 380.0f, 210.0f});
+  script.status = &statusObject.AddComponent<RichTextLabel>([](RichTextLabel& l) {
+    l.SetFontSize(30.0f);
+    l.SetColour(theme::kMuted);
+    l.SetAlignment(TextAlignment::Left);
+    l.SetWordWrap(true);
+  });
+}
+
+void AddPicturePanel(SceneObject& panel, StudioScript& script) {
+  StudioScript* s = &script;
+  AddButton(panel, "Add picture", "Add a picture from the gallery", {0.0f, 0.0f, 1000.0f, 110.0f},
             [s] { s->AddPicture(); });
-  RichTextLabel& status =
-      Caption(panel, "Status", "", {0.0f, 300.0f, 1000.0f, 80.0f}, {.size = 32.0f, .colour = theme::kMuted});
-  script.status = &status;
+  Caption(panel, "Hint", "The picture goes behind your text, inside the design.",
+          {0.0f, 140.0f, 1000.0f, 80.0f}, {.size = 32.0f, .colour = theme::kMuted});
 }
 
 }  // namespace
@@ -515,21 +530,25 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
   });
 
   // Tabs and their panels.
-  constexpr const char* kTabs[] = {"Effect", "Style", "Colour", "Add"};
+  constexpr const char* kTabs[] = {"Effect", "Style", "Colour", "Font", "Picture"};
+  constexpr std::size_t kTabCount = std::size(kTabs);
+  constexpr float kTabGap = 12.0f;
+  constexpr float kTabWidth = (kContentWidth - kTabGap * (kTabCount - 1)) / kTabCount;
   std::vector<SceneObject*> panels;
-  for (int i = 0; i < 4; ++i) {
-    const std::size_t index = static_cast<std::size_t>(i);
-    SceneObject& tab = AddButton(canvas, std::string("Tab ") + kTabs[i], kTabs[i],
-                                 {kMargin + static_cast<float>(i) * 253.0f, kTabsTop, 241.0f, 96.0f},
-                                 [s, index] { s->ShowPanel(index); });
+  for (std::size_t i = 0; i < kTabCount; ++i) {
+    SceneObject& tab =
+        AddButton(canvas, std::string("Tab ") + kTabs[i], kTabs[i],
+                  {kMargin + static_cast<float>(i) * (kTabWidth + kTabGap), kTabsTop, kTabWidth, 96.0f},
+                  [s, i] { s->ShowPanel(i); });
     script.tabs.emplace_back(&tab);
     SceneObject& panel = Place(canvas, std::string(kTabs[i]) + " panel", kPanelBox);
     panels.push_back(&panel);
     script.panels.emplace_back(&panel);
   }
-  AddStylePanel(*panels[1], script, text);
+  AddStylePanel(*panels[1], text);
   AddColourPanel(*panels[2], script, assets);
-  AddImportPanel(*panels[3], script);
+  AddFontPanel(*panels[3], script, Engine::Of(screen.engine()).fonts());
+  AddPicturePanel(*panels[4], script);
 
   // Save and share.
   AddButton(

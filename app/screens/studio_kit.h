@@ -37,6 +37,7 @@ class Font;
 class ImageTexture;
 class PlainTextLabel;
 class Renderer;
+class ScrollList;
 class TextField;
 class TextureView;
 }  // namespace quillora
@@ -99,8 +100,7 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   Ref<Tarvelin::Go_Back> back;
   Ref<AdsScript> ads;
   Ref<RichTextLabel> status;
-  // The font family buttons, for showing the chosen one.
-  std::vector<Ref<SceneObject>> fontButtons;
+  Ref<ScrollList> fontList;
   std::vector<Ref<SceneObject>> targetButtons;
   std::vector<Ref<SceneObject>> panels;
   std::vector<Ref<SceneObject>> tabs;
@@ -109,7 +109,8 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   // The text field's text: its line breaks are removed and the rest goes to the design.
   void TextTyped(std::string_view text);
   void ShowPanel(std::size_t index);
-  void ChooseShippedFont(std::string_view family);
+  // The font list's selection: its font on the design's text.
+  void ChooseListedFont();
   void ImportFont(bool openType);
   void AddPicture();
   void ChooseTarget(ColourTarget target);
@@ -173,11 +174,11 @@ struct StudioSpec {
 // Builds the common parts of a studio on `screen` and returns where the effect goes.
 Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& spec);
 
-// A row "Title  −  value  +" that steps a number between `min` and `max`; `onChange` gets each new value.
-// The value caption is the child "Value".
-SceneObject& AddStepper(SceneObject& parent, std::string name, std::string_view title, Box box, float min,
-                        float max, float step, float value, std::function<void(float)> onChange,
-                        int decimals = 0);
+// A row "Title  [slider]  value" for a number between `min` and `max` in steps of `step`; `onChange` gets
+// each new value. The slider is the child "Slider", the value caption the child "Value".
+SceneObject& AddSliderRow(SceneObject& parent, std::string name, std::string_view title, Box box, float min,
+                          float max, float step, float value, std::function<void(float)> onChange,
+                          int decimals = 0);
 
 // The design area of a studio is captured at this size, the design's own pixels.
 inline constexpr Box kDesignBox{40.0f, 270.0f, 1000.0f, 720.0f};

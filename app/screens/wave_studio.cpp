@@ -63,35 +63,35 @@ void BuildWaveStudio(Screen& screen, const AppAssets& assets) {
   constexpr float kStep = 100.0f;
   constexpr float kHalf = 490.0f;
   constexpr float kRight = 510.0f;
-  AddStepper(panel, "Magnify", "Magnify", {0.0f, 0.0f, kHalf, kRow}, 1.0f, 2.0f, 0.1f,
-             effect.magnificationAmount, set([](InclinationText& e, float v) { e.magnificationAmount = v; }),
-             1);
-  AddStepper(panel, "Arc", "Arc", {kRight, 0.0f, kHalf, kRow}, -120.0f, 120.0f, 20.0f, effect.curveIntensity,
-             set([](InclinationText& e, float v) { e.curveIntensity = v; }));
-  AddStepper(panel, "Wave", "Wave", {0.0f, kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f, effect.Magnitute,
-             set([](InclinationText& e, float v) { e.Magnitute = v; }));
-  AddStepper(panel, "Tilt", "Tilt", {kRight, kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f, effect.maxRotationAngle,
-             set([](InclinationText& e, float v) { e.maxRotationAngle = v; }));
+  AddSliderRow(panel, "Magnify", "Magnify", {0.0f, 0.0f, kHalf, kRow}, 1.0f, 2.0f, 0.1f,
+               effect.magnificationAmount,
+               set([](InclinationText& e, float v) { e.magnificationAmount = v; }), 1);
+  AddSliderRow(panel, "Arc", "Arc", {kRight, 0.0f, kHalf, kRow}, -120.0f, 120.0f, 20.0f,
+               effect.curveIntensity, set([](InclinationText& e, float v) { e.curveIntensity = v; }));
+  AddSliderRow(panel, "Wave", "Wave", {0.0f, kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f, effect.Magnitute,
+               set([](InclinationText& e, float v) { e.Magnitute = v; }));
+  AddSliderRow(panel, "Tilt", "Tilt", {kRight, kStep, kHalf, kRow}, 0.0f, 40.0f, 4.0f,
+               effect.maxRotationAngle, set([](InclinationText& e, float v) { e.maxRotationAngle = v; }));
   // The first and last three letters grow, the outer ones most.
-  AddStepper(panel, "End letters", "End letters", {0.0f, 2 * kStep, kHalf, kRow}, 1.0f, 31.0f, 3.0f,
-             effect.FScale, set([](InclinationText& e, float v) {
-               e.FScale = v;
-               e.LScale = v;
-               e.FTwoScale = 1.0f + (v - 1.0f) * 0.6f;
-               e.LTwoScale = e.FTwoScale;
-               e.FThreeScale = 1.0f + (v - 1.0f) * 0.3f;
-               e.LThreeScale = e.FThreeScale;
-             }));
-  AddStepper(panel, "Line shift", "Line shift", {kRight, 2 * kStep, kHalf, kRow}, -120.0f, 120.0f, 20.0f,
-             effect.secondlinedistance, set([](InclinationText& e, float v) { e.secondlinedistance = v; }));
+  AddSliderRow(panel, "End letters", "End letters", {0.0f, 2 * kStep, kHalf, kRow}, 1.0f, 31.0f, 3.0f,
+               effect.FScale, set([](InclinationText& e, float v) {
+                 e.FScale = v;
+                 e.LScale = v;
+                 e.FTwoScale = 1.0f + (v - 1.0f) * 0.6f;
+                 e.LTwoScale = e.FTwoScale;
+                 e.FThreeScale = 1.0f + (v - 1.0f) * 0.3f;
+                 e.LThreeScale = e.FThreeScale;
+               }));
+  AddSliderRow(panel, "Line shift", "Line shift", {kRight, 2 * kStep, kHalf, kRow}, -120.0f, 120.0f, 20.0f,
+               effect.secondlinedistance, set([](InclinationText& e, float v) { e.secondlinedistance = v; }));
   AddToggle(panel, "Moving wave", "Moving wave", {0.0f, 3 * kStep, kHalf, kRow}, false, [motionRef](bool on) {
     if (WaveMotion* m = motionRef.get()) m->moving = on;
   });
-  AddToggle(panel, "Ends per line", "Ends on every line", {kRight, 3 * kStep, kHalf, kRow}, false,
+  AddToggle(panel, "Ends per line", "Ends per line", {kRight, 3 * kStep, kHalf, kRow}, false,
             [wave](bool on) {
               if (InclinationText* e = wave.get()) e->scaleFirstLastPerLine = on;
             });
-  AddToggle(panel, "Arc downward", "Arc downward", {0.0f, 4 * kStep, kHalf, kRow}, false, [wave](bool on) {
+  AddToggle(panel, "Arc downward", "Arc down", {0.0f, 4 * kStep, kHalf, kRow}, false, [wave](bool on) {
     if (InclinationText* e = wave.get())
       e->curveDirection =
           on ? InclinationText::CurveDirection::Downward : InclinationText::CurveDirection::Upward;

@@ -2,16 +2,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
 #include "app/app_fixture.h"
 #include "app/reference_picture.h"
+#include "colour_picking/color_picker.h"
 #include "device_services/save_to_gallery.h"
 #include "engine/text/font.h"
 #include "engine/text/font_library.h"
+#include "engine/ui/controls/scroll_list.h"
 #include "platform/texture_view.h"
 #include "screens/kit.h"
+#include "support/case_name.h"
 #include "text_effects/circular_text_warp.h"
 
 namespace quillora::testing {
@@ -38,9 +42,9 @@ class CircleStudio : public AppJourney {
   // a colour from the palette on the whole text.
   void MakeDesign() {
     TypeLines({"Round", "about"});
-    TapTimes("Canvas/Effect panel/Radius/More", 2);
+    ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/Radius", 240.0f));
     Tap("Canvas/Effect panel/Facing inside");
-    TapTimes("Canvas/Effect panel/Turn/More", 12);
+    ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/Turn", 180.0f));
     Tap("Canvas/Tab Colour");
     SceneObject* palette = host.Find("Canvas/Colour panel/Palette");
     ASSERT_NE(palette, nullptr);
@@ -118,30 +122,93 @@ TEST_F(CircleStudio, BackLeadsToTheMenu) {
 }
 
 TEST_F(CircleStudio, AGoodFontFileBecomesTheDesignsFontAndABrokenOneLeavesIt) {
-  Tap("Canvas/Tab Add");
+  Tap("Canvas/Tab Font");
   FontLibrary fonts;
   auto serif = fonts.FindShipped("DejaVu Serif", FontStyle::Normal, true);
   ASSERT_TRUE(serif.has_value());
   host.filePicker().QueuePick(serif->path);
-  Tap("Canvas/Add panel/Import TTF");
+  Tap("Canvas/Font panel/Import TTF");
   ASSERT_TRUE(FramesUntil([&] { return Script().importedFont() != nullptr; }));
   EXPECT_EQ(DesignText().font()->familyName(), "DejaVu Serif");
+  const ScrollList& list = *Script().fontList;
+  ASSERT_EQ(list.itemCount(), FontLibrary::kShippedFamilies.size() + 1) << "the imported font joins the list";
+  EXPECT_EQ(list.item(list.itemCount() - 1).font, DesignText().font());
+  EXPECT_EQ(list.selectedIndex(), static_cast<int>(list.itemCount()) - 1);
   const std::shared_ptr<Font> before = DesignText().font();
 
   const std::filesystem::path broken = folder.path() / "broken.otf";
   std::ofstream(broken, std::ios::binary) << "OTTO and then nothing a font needs";
   host.filePicker().QueuePick(broken);
-  Tap("Canvas/Add panel/Import OTF");
+  Tap("Canvas/Font panel/Import OTF");
   host.Settle();
   EXPECT_EQ(DesignText().font(), before) << "a broken file leaves the font as it was";
-  RichTextLabel* status = host.Find("Canvas/Add panel/Status")->FindComponent<RichTextLabel>();
+  EXPECT_EQ(list.itemCount(), FontLibrary::kShippedFamilies.size() + 1);
+  RichTextLabel* status = host.Find("Canvas/Font panel/Status")->FindComponent<RichTextLabel>();
   EXPECT_THAT(status->text(), HasSubstr("font is unchanged"));
 }
 
+TEST_F(CircleStudio, AShippedFontChosenInTheListDrawsTheText) {
+  Tap("Canvas/Tab Font");
+  const ScrollList& list = *Script().fontList;
+  ASSERT_EQ(list.item(2).text, "DejaVu Sans Mono");
+  host.TapAt({screens::ScreenCentre(list.sceneObject()).x,
+              screens::ScreenRect(list.sceneObject()).yMax() - list.itemHeight() * 2.5f});
+  EXPECT_EQ(list.selectedIndex(), 2);
+  EXPECT_EQ(DesignText().font()->familyName(), "DejaVu Sans Mono");
+}
+
+struct ColourTargetCase {
+  const char* name;
+  const char* button;
+  // Which of the design's colours take the pick.
+  bool bottomCorners;
+  bool topCorners;
+  bool card;
+};
+
+void PrintTo(const ColourTargetCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CircleStudioColours : public CircleStudio, public ::testing::WithParamInterface<ColourTargetCase> {};
+
+TEST_P(CircleStudioColours, ThePaletteColoursTheChosenTargetOnly) {
+  const ColourTargetCase& c = GetParam();
+  Tap("Canvas/Tab Colour");
+  Tap(std::string("Canvas/Colour panel/Target ") + c.button);
+  const std::array<RgbaColour, 4> cornersBefore = DesignText().cornerColours();
+  const RgbaColour cardBefore = Script().designCard->colour();
+  const Rectangle2D r = screens::ScreenRect(*host.Find("Canvas/Colour panel/Palette"));
+  host.TapAt({r.x + r.width * 0.05f, r.y + r.height * 0.5f});  // a strong red
+  const RgbaColour red = Script().picker->Result;
+  ASSERT_GT(red.r, red.b + 0.5f);
+  auto is = [](RgbaColour a, RgbaColour b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  const std::array<RgbaColour, 4> corners = DesignText().cornerColours();
+  EXPECT_EQ(is(corners[0], red), c.bottomCorners);
+  EXPECT_EQ(is(corners[3], red), c.bottomCorners);
+  EXPECT_EQ(is(corners[1], red), c.topCorners);
+  EXPECT_EQ(is(corners[2], red), c.topCorners);
+  if (!c.bottomCorners) {
+    EXPECT_TRUE(is(corners[0], cornersBefore[0]));
+  }
+  EXPECT_EQ(is(Script().designCard->colour(), red), c.card);
+  if (!c.card) {
+    EXPECT_TRUE(is(Script().designCard->colour(), cardBefore));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CircleStudioColours,
+                         ::testing::Values(ColourTargetCase{"text", "Text", true, true, false},
+                                           ColourTargetCase{"top_corners", "Top corners", false, true, false},
+                                           ColourTargetCase{"bottom_corners", "Bottom corners", true, false,
+                                                            false},
+                                           ColourTargetCase{"background", "Background", false, false, true}),
+                         CaseName());
+
 TEST_F(CircleStudio, AGalleryPictureIsShownInsideTheDesign) {
-  Tap("Canvas/Tab Add");
+  Tap("Canvas/Tab Picture");
   host.gallery().ScriptSelection({ShippedAssets()->folder / "sample-picture.png"});
-  Tap("Canvas/Add panel/Add picture");
+  Tap("Canvas/Picture panel/Add picture");
   ASSERT_TRUE(FramesUntil([&] { return Script().picture->texture() != nullptr; }));
   host.Settle();
   const TextureView& view = *Script().picture;

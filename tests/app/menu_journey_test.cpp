@@ -55,6 +55,46 @@ TEST_F(FirstStartWithConsent, TheAppOpenAdShowsWhenTheAppComesBack) {
   EXPECT_EQ(shown->format, AdFormat::AppOpen);
 }
 
+TEST_F(FirstStartWithConsent, LeavingAStudioShowsTheInterstitialLoadedThere) {
+  host.Start();
+  Tap("Canvas/Open wave studio");
+  EXPECT_EQ(host.ads().network->loadRequests(AdFormat::Interstitial), 2)
+      << "one on the menu, one in the studio";
+  Tap("Canvas/Back");
+  const auto shown = host.ads().network->FullScreenAd();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->format, AdFormat::Interstitial);
+  EXPECT_EQ(host.screenName(), screens::kMenuScreen);
+}
+
+class PrivacyOptionsRequired : public AppJourney {
+ protected:
+  PrivacyOptionsRequired()
+      : AppJourney([] {
+          SimulatedConsentModule::Script script = AskedForConsent(true);
+          script.privacyOptions = PrivacyOptionsRequirementStatus::Required;
+          return script;
+        }()) {}
+};
+
+class Menu : public AppJourney {
+ protected:
+  void SetUp() override { host.Start(); }
+};
+
+TEST_F(PrivacyOptionsRequired, TheMenuShowsThePrivacyControlOnlyWhereTheUserMustHaveIt) {
+  host.engine().LoadScreenNow(screens::kMenuScreen);
+  EXPECT_EQ(host.Find("Canvas/Privacy options"), nullptr) << "hidden until the consent pass says";
+  host.Settle();
+  ASSERT_NE(host.Find("Canvas/Privacy options"), nullptr);
+  Tap("Canvas/Privacy options");
+  EXPECT_EQ(host.ads().consent->privacyFormRequests(), 1);
+}
+
+TEST_F(Menu, ThePrivacyControlStaysHiddenWhereItIsNotRequired) {
+  EXPECT_EQ(host.Find("Canvas/Privacy options"), nullptr);
+}
+
 class FirstStartRefused : public AppJourney {
  protected:
   FirstStartRefused() : AppJourney(AskedForConsent(false)) {}
@@ -75,11 +115,6 @@ TEST_F(FirstStartRefused, NoAdIsEverRequested) {
     EXPECT_EQ(network.loadRequests(format), 0) << AdFormatName(format);
   EXPECT_THAT(network.LiveAds(AdFormat::Banner), IsEmpty());
 }
-
-class Menu : public AppJourney {
- protected:
-  void SetUp() override { host.Start(); }
-};
 
 TEST_F(Menu, TheReminderIsScheduledOnceWithItsTitle) {
   Tap("Canvas/Remind me");
@@ -105,6 +140,10 @@ TEST_F(Menu, CreditsRateAndTheirTapsReachTheirServices) {
   EXPECT_THAT(host.application().openedUrls(), ElementsAre("https://quillora.app/credits"));
   EXPECT_EQ(host.storeReview().requests().size(), 1u);
   EXPECT_EQ(host.haptics().played().size(), 2u) << "one haptic tap per button";
+}
+
+TEST_F(Menu, TheMenuSetsSixtyFramesPerSecond) {
+  EXPECT_EQ(host.engine().targetFrameRate(), 60);
 }
 
 TEST_F(Menu, EachStudioOpensAndLeadsBack) {

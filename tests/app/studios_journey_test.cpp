@@ -53,13 +53,14 @@ TEST_F(Studio, TheWaveControlsSetTheEffectsFields) {
   Open("Canvas/Open wave studio", screens::kWaveStudio);
   InclinationText& wave = *DesignText().sceneObject().FindComponent<InclinationText>();
   const float magnify = wave.magnificationAmount;
-  Tap("Canvas/Effect panel/Magnify/More");
-  EXPECT_FLOAT_EQ(wave.magnificationAmount, magnify + 0.1f);
-  Tap("Canvas/Effect panel/Line shift/Less");
-  EXPECT_EQ(wave.secondlinedistance, 20.0f);
-  Tap("Canvas/Effect panel/End letters/More");
-  EXPECT_EQ(wave.FScale, 13.0f);
-  EXPECT_EQ(wave.LScale, 13.0f);
+  ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/Magnify", 1.8f));
+  EXPECT_NE(wave.magnificationAmount, magnify);
+  EXPECT_NEAR(wave.magnificationAmount, 1.8f, 1e-5f);
+  ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/Line shift", -60.0f));
+  EXPECT_EQ(wave.secondlinedistance, -60.0f);
+  ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/End letters", 22.0f));
+  EXPECT_EQ(wave.FScale, 22.0f);
+  EXPECT_EQ(wave.LScale, 22.0f);
   EXPECT_GT(wave.FTwoScale, wave.FThreeScale);
   Tap("Canvas/Effect panel/Arc downward");
   EXPECT_EQ(wave.curveDirection, InclinationText::CurveDirection::Downward);
@@ -86,7 +87,7 @@ TEST_F(Studio, ABentPictureIsSavedAsTheDesignShowedIt) {
   SceneObject& bent = *host.Find("Canvas/Design/Bent picture");
   Tap("Canvas/Effect panel/Lens");
   EXPECT_TRUE(bent.FindComponent<LensDeformerUI>()->enabled());
-  TapTimes("Canvas/Effect panel/Twirl turn/More", 2);
+  ASSERT_TRUE(host.SetSlider("Canvas/Effect panel/Twirl turn", 20.0f));
   EXPECT_EQ(bent.FindComponent<TwirlDeformerUI>()->TwirlAngle(), 20.0f);
   const std::filesystem::path saved = SaveDesign();
   ImageTexture picture;
@@ -105,8 +106,8 @@ TEST_F(Studio, AGalleryPictureIsBentInPlaceOfTheShippedOne) {
   std::ofstream(photo, std::ios::binary)
       .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   host.gallery().ScriptSelection({photo});
-  Tap("Canvas/Tab Add");
-  Tap("Canvas/Add panel/Add picture");
+  Tap("Canvas/Tab Picture");
+  Tap("Canvas/Picture panel/Add picture");
   DeformableImage& image = *host.Find("Canvas/Design/Bent picture")->FindComponent<DeformableImage>();
   ASSERT_TRUE(FramesUntil([&] { return image.sprite() && image.sprite()->texture()->width() == 64; }));
   EXPECT_EQ(image.sprite()->texture()->height(), 64);

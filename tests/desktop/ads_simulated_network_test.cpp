@@ -130,6 +130,10 @@ struct EarlyCase {
   const char* line;
 };
 
+void PrintTo(const EarlyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SimulatedNetworkBeforeStart : public SimulatedNetwork, public ::testing::WithParamInterface<EarlyCase> {
  public:
   void RecordLoad(const std::string& outcome) { recorder.Add(outcome); }
@@ -194,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                     self.Network().LoadNativeOverlayAd(kUnit, {}, {}, self.RecordFull<NativeOverlayHandle>());
                   },
                   "native overlay"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 TEST_F(SimulatedNetwork, EveryStartIsAnsweredAndTheFirstOneSaysSo) {
   std::atomic<int> answers{0};

@@ -14,6 +14,7 @@
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora {
@@ -233,9 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFinitePositions,
                                            NonFiniteCase{"NaNOneSubMesh", NAN, false},
                                            NonFiniteCase{"InfinityAllAtOnce", INFINITY, true},
                                            NonFiniteCase{"MinusInfinityOneSubMesh", -INFINITY, false}),
-                         [](const ::testing::TestParamInfo<NonFiniteCase>& param) {
-                           return param.param.name;
-                         });
+                         testing::CaseName());
 
 TEST_F(RichTextLabelTest, DefaultFontAndRectangleComeWithTheLabel) {
   SceneObject& bare = engine.screen().CreateObject("bare");

@@ -595,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
                    in.characterSpacing = in.wordSpacing = in.lineSpacing = -kHuge;
                    in.margins = {NAN, NAN, NAN, NAN};
                  }}),
-    [](const ::testing::TestParamInfo<HugeCase>& param) { return param.param.name; });
+    testing::CaseName());
 
 TEST_F(TextLayoutTest, WithoutAFontTheGeometryIsEmpty) {
   Run(Input("abc"));
@@ -706,7 +706,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A Hebrew paragraph with a number: the paragraph runs right to left, the digits
         // left to right.
         BidiCase{"number_in_hebrew", "\xD7\x90\xD7\x91 12", {3, 4, 2, 1, 0}}),
-    [](const ::testing::TestParamInfo<BidiCase>& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 TEST_F(TextLayoutTest, ArabicLettersTakeTheirJoiningFormsAndLamAlefIsOneGlyph) {
   FontFace& face = sans_->regularFace();
@@ -798,7 +798,7 @@ INSTANTIATE_TEST_SUITE_P(
         // woman, joiner, woman, joiner, girl
         EmojiSequenceCase{"family",
                           "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 5}),
-    [](const ::testing::TestParamInfo<EmojiSequenceCase>& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace quillora

@@ -12,6 +12,7 @@
 #include "engine/ui/controls/control_style.h"
 #include "engine/ui/controls/controls_scene.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {T("\U0001F600\U0001F600\U0001F600\U0001F600")},
                  "\U0001F600\U0001F600\U0001F600",
                  12}),
-    [](const ::testing::TestParamInfo<EditCase>& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 class TextFieldTest : public ::testing::Test, protected TextFieldScene {};
 
