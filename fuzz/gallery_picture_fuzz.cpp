@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             texture = std::move(loaded);
                             error = std::move(e);
                           });
+  world->gallery->WaitForIdle();  // the picture is decoded off the main thread
   world->engine->RunFrame();
   if (answers != 1) fuzzing::Finding("the load did not answer exactly once");
   if (error) {

@@ -7,21 +7,7 @@
 namespace quillora {
 
 std::string PrintableForLog(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += fmt::format("\\x{:02x}", byte);
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return EscapeLogText(text);
 }
 
 PhysicsSimulationMode DesktopApplication::physics2DSimulationMode() const {
@@ -41,13 +27,25 @@ void DesktopApplication::SetPhysics3DSimulationMode(PhysicsSimulationMode mode) 
   mode3D_ = mode;
 }
 
+void DesktopApplication::SetUrlOpener(UrlOpener opener) {
+  std::lock_guard lock(mutex_);
+  opener_ = std::move(opener);
+}
+
 void DesktopApplication::OpenUrl(std::string_view address) {
+  UrlOpener opener;
   {
     std::lock_guard lock(mutex_);
     openedUrls_.emplace_back(address);
+    opener = opener_;
   }
-  LogInfo(fmt::format("Browser: asked to open '{}' (recorded; this desktop build opens no browser).",
-                      PrintableForLog(address)));
+  if (opener) {
+    LogInfo(fmt::format("Browser: opening '{}'.", PrintableForLog(address)));
+    opener(address);
+    return;
+  }
+  LogInfo(
+      fmt::format("Browser: asked to open '{}' (recorded; this desktop build opens no browser).", address));
 }
 
 std::vector<std::string> DesktopApplication::openedUrls() const {

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <system_error>
 
-#include "desktop/desktop_app_shell.h"
 #include "desktop/service_answer.h"
 #include "platform/log.h"
 
@@ -45,6 +44,12 @@ bool DesktopFilePicker::AnswerPick(std::optional<std::filesystem::path> path) {
   if (!open_) return false;
   Answer(std::move(path));
   return true;
+}
+
+std::optional<std::vector<std::string>> DesktopFilePicker::openPickTypes() const {
+  std::lock_guard lock(mutex_);
+  if (!open_) return std::nullopt;
+  return open_->allowedTypes;
 }
 
 std::optional<std::string> DesktopFilePicker::FileTypeForExtension(std::string_view extension) const {
@@ -92,13 +97,13 @@ void DesktopFilePicker::Answer(std::optional<std::filesystem::path> path) {
     const bool allowed = type && std::find(pending.allowedTypes.begin(), pending.allowedTypes.end(), *type) !=
                                      pending.allowedTypes.end();
     if (ec || !std::filesystem::is_regular_file(absolute, ec)) {
-      LogInfo(fmt::format("File picker: '{}' is not a readable file; the pick is cancelled.",
-                          PrintableForLog(path->string())));
+      LogInfo(
+          fmt::format("File picker: '{}' is not a readable file; the pick is cancelled.", path->string()));
     } else if (!allowed) {
       std::string types;
-      for (const auto& t : pending.allowedTypes) types += (types.empty() ? "" : ", ") + PrintableForLog(t);
+      for (const auto& t : pending.allowedTypes) types += (types.empty() ? "" : ", ") + t;
       LogInfo(fmt::format("File picker: '{}' is not of the allowed types ({}); the pick is cancelled.",
-                          PrintableForLog(path->string()), types.empty() ? "none" : types));
+                          path->string(), types.empty() ? "none" : types));
     } else {
       result = absolute.string();
     }

@@ -5,16 +5,23 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "desktop/requester.h"
-#include "engine/scene/engine.h"
 #include "engine/media/image_codec.h"
+#include "engine/scene/engine.h"
 #include "platform/scene_object.h"
 #include "support/log_capture.h"
 
@@ -62,25 +69,51 @@ class DesktopGalleryTest : public ::testing::Test {
   };
   SaveAnswer Save(const std::vector<std::uint8_t>& bytes, const std::string& type,
                   GallerySaveOptions options) {
+    return Save(*gallery, bytes, type, std::move(options));
+  }
+  SaveAnswer Save(DesktopGallery& on, const std::vector<std::uint8_t>& bytes, const std::string& type,
+                  GallerySaveOptions options) {
     SaveAnswer answer;
-    gallery->SaveMedia(*requester, bytes, type, options, [&](bool success, OptionalServiceError error) {
+    on.SaveMedia(*requester, bytes, type, options, [&](bool success, OptionalServiceError error) {
       answer = {true, success, std::move(error)};
     });
     EXPECT_FALSE(answer.answered) << "never inside the call";
+    on.WaitForIdle();
     engine->RunFrame();
     EXPECT_TRUE(answer.answered);
     return answer;
   }
 
+  // The file work asked for so far is done, and its answers have come on the main thread.
+  void Settle() {
+    gallery->WaitForIdle();
+    engine->RunFrame();
+  }
+
   // Every file under the gallery folder, relative to it.
-  std::vector<std::string> Files() const {
+  std::vector<std::string> Files() const { return Files(gallery->root()); }
+  static std::vector<std::string> Files(const fs::path& root) {
     std::vector<std::string> out;
-    if (!fs::exists(gallery->root())) return out;
-    for (const auto& entry : fs::recursive_directory_iterator(gallery->root())) {
-      if (entry.is_regular_file()) out.push_back(entry.path().lexically_relative(gallery->root()).string());
+    if (!fs::exists(root)) return out;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file()) out.push_back(entry.path().lexically_relative(root).string());
     }
     std::sort(out.begin(), out.end());
     return out;
+  }
+
+  static std::vector<std::uint8_t> Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path PictureFile(const char* name, int width, int height) {
+    fs::create_directories(folder / "pictures");
+    const fs::path path = folder / "pictures" / name;
+    const auto bytes = Png(width, height);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
   }
 
   testing::LogCapture log;
@@ -239,18 +272,23 @@ TEST_F(DesktopGalleryTest, SelectionGivesScriptedPicturesUpToTheLimitAndLoadsThe
     texture = std::move(loaded);
   });
   EXPECT_EQ(texture, nullptr);
-  engine->RunFrame();
+  Settle();
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width(), 5);
   EXPECT_EQ(texture->height(), 4);
   EXPECT_TRUE(texture->isReadable());
+  // The picture belongs to the requester's screen, not to whoever took the answer.
+  const Ref<ImageTexture> loaded = texture.get();
+  texture.reset();
+  EXPECT_TRUE(IsAlive(loaded));
+  EXPECT_EQ(engine->screen().keptCount(), 1u);
 
   gallery->SelectMedia(*requester, MediaSelectOptions::Images(1), [&](auto chosen, auto) { items = chosen; });
   engine->RunFrame();
   ASSERT_EQ(items.size(), 1u);
   OptionalServiceError loadError;
   items[0]->LoadAsTexture(*requester, [&](auto, OptionalServiceError error) { loadError = error; });
-  engine->RunFrame();
+  Settle();
   ASSERT_TRUE(loadError);
   EXPECT_NE(loadError->message.find(broken.string()), std::string::npos) << loadError->message;
 
@@ -293,6 +331,7 @@ TEST_F(DesktopGalleryTest, APictureOverTheLimitsIsRefusedWithTheLimitNamed) {
     texture = loaded;
     error = e;
   });
+  strict.WaitForIdle();
   engine->RunFrame();
   EXPECT_EQ(texture, nullptr);
   ASSERT_TRUE(error);
@@ -305,9 +344,279 @@ TEST_F(DesktopGalleryTest, AnswersForADestroyedRequesterAreDropped) {
   gallery->SaveMedia(*requester, Png(), "image/png", {"Logos", "x"}, [&](bool, auto) { answered = true; });
   gallery->SelectMedia(*requester, MediaSelectOptions::Images(1), [&](auto, auto) { answered = true; });
   DestroyComponent(*requester);
-  engine->RunFrame();
+  Settle();
   EXPECT_FALSE(answered);
   EXPECT_EQ(Files(), std::vector<std::string>{"Logos/x.png"});
+}
+
+// A filesystem that makes no hard links (FAT, some mounts): link() fails as it does there.
+class NoHardLinks final : public GalleryFileSystem {
+ public:
+  explicit NoHardLinks(int error) : error_(error) {}
+  int Link(const char*, const char*) override {
+    ++links;
+    errno = error_;
+    return -1;
+  }
+  std::atomic<int> links{0};
+
+ private:
+  int error_;
+};
+
+struct LinkErrorCase {
+  const char* name;
+  int error;
+};
+
+void PrintTo(const LinkErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WithoutHardLinks : public DesktopGalleryTest, public ::testing::WithParamInterface<LinkErrorCase> {};
+
+TEST_P(WithoutHardLinks, SavesAreCreatedExclusivelyAndNeverOverwriteAPicture) {
+  auto files = std::make_shared<NoHardLinks>(GetParam().error);
+  DesktopGallery fat(folder / "fat", {}, files);
+  fs::create_directories(fat.root() / "Logos");
+  std::ofstream(fat.root() / "Logos" / "Logo.png") << "keep me";
+  const auto first = Png(3, 2);
+  const auto second = Png(5, 4);
+  const SaveAnswer answer = Save(fat, first, "image/png", {"Logos", "Logo"});
+  EXPECT_TRUE(answer.success);
+  EXPECT_FALSE(answer.error) << answer.error->message;
+  EXPECT_TRUE(Save(fat, second, "image/png", {"Logos", "Logo"}).success);
+  EXPECT_EQ(Files(fat.root()),
+            (std::vector<std::string>{"Logos/Logo (2).png", "Logos/Logo (3).png", "Logos/Logo.png"}))
+      << "no temporary file is left either";
+  EXPECT_EQ(Read(fat.root() / "Logos" / "Logo (2).png"), first);
+  EXPECT_EQ(Read(fat.root() / "Logos" / "Logo (3).png"), second);
+  const auto kept = Read(fat.root() / "Logos" / "Logo.png");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+  EXPECT_EQ(files->links, 1) << "the album is known to have no hard links after the first refusal";
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkErrors, WithoutHardLinks,
+                         ::testing::Values(LinkErrorCase{"NotPermittedAsOnFat", EPERM},
+                                           LinkErrorCase{"NotSupported", EOPNOTSUPP},
+                                           LinkErrorCase{"NotImplemented", ENOSYS}),
+                         [](const ::testing::TestParamInfo<LinkErrorCase>& p) { return p.param.name; });
+
+TEST_F(DesktopGalleryTest, AFailedWriteWithoutHardLinksLeavesNothingHalfWritten) {
+  DesktopGallery fat(folder / "fat", {}, std::make_shared<NoHardLinks>(EPERM));
+  const auto big = Png(256, 256);
+  fs::create_directories(fat.root() / "Logos");
+  SaveAnswer answer;
+  {
+    FileSizeLimit limit(1024);
+    answer = Save(fat, big, "image/png", {"Logos", "Logo"});
+  }
+  ASSERT_TRUE(answer.error);
+  EXPECT_EQ(answer.error->message,
+            "Writing 'Logo.png' into album 'Logos' failed (File too large); nothing was saved.");
+  EXPECT_TRUE(Files(fat.root()).empty()) << "the picture begun under its name is removed";
+  EXPECT_TRUE(Save(fat, big, "image/png", {"Logos", "Logo"}).success);
+  EXPECT_EQ(Files(fat.root()), std::vector<std::string>{"Logos/Logo.png"});
+}
+
+// A disk that holds every write until the test lets it go, and tells on which thread writes ran.
+class HeldDisk final : public GalleryFileSystem {
+ public:
+  bool WriteAndSync(int fd, std::span<const std::uint8_t> bytes) override {
+    {
+      std::unique_lock lock(mutex_);
+      writer_ = std::this_thread::get_id();
+      writing_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+    }
+    return GalleryFileSystem::WriteAndSync(fd, bytes);
+  }
+  void WaitUntilWriting() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return writing_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  std::thread::id writer() {
+    std::lock_guard lock(mutex_);
+    return writer_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool writing_ = false;
+  bool released_ = false;
+  std::thread::id writer_;
+};
+
+TEST_F(DesktopGalleryTest, ASlowDiskDoesNotHoldUpTheFramesAndTheAnswersComeLaterOnTheMainThread) {
+  auto disk = std::make_shared<HeldDisk>();
+  DesktopGallery slow(folder / "slow", {}, disk);
+  // Declared after the gallery, so that a failed expectation below never leaves its end waiting.
+  struct ReleaseAtEnd {
+    HeldDisk& disk;
+    ~ReleaseAtEnd() { disk.Release(); }
+  } releaseAtEnd{*disk};
+  const std::thread::id mainThread = std::this_thread::get_id();
+
+  bool saved = false;
+  std::thread::id answeredOn;
+  slow.SaveMedia(*requester, Png(), "image/png", {"Logos", "Logo"},
+                 [&](bool success, OptionalServiceError e) {
+                   saved = success && !e;
+                   answeredOn = std::this_thread::get_id();
+                 });
+  disk->WaitUntilWriting();
+  // A picture picked meanwhile is loaded behind the held save, off the main thread too.
+  slow.ScriptSelection({PictureFile("cat.png", 5, 4)});
+  std::vector<std::shared_ptr<MediaItem>> items;
+  slow.SelectMedia(*requester, MediaSelectOptions::Images(1), [&](auto chosen, auto) { items = chosen; });
+  engine->RunFrame();
+  ASSERT_EQ(items.size(), 1u);
+  std::shared_ptr<ImageTexture> texture;
+  items[0]->LoadAsTexture(*requester, [&](auto loaded, auto) { texture = loaded; });
+  engine->RunFrames(3);
+  EXPECT_FALSE(saved) << "frames went on while the disk held the write";
+  EXPECT_EQ(texture, nullptr);
+
+  disk->Release();
+  slow.WaitForIdle();
+  EXPECT_FALSE(saved) << "the answer waits for the main thread's next frame";
+  engine->RunFrame();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(answeredOn, mainThread);
+  EXPECT_NE(disk->writer(), mainThread);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 5);
+  EXPECT_EQ(Files(slow.root()), std::vector<std::string>{"Logos/Logo.png"});
+}
+
+// A disk that does what the real one does and keeps the order of the calls; the folder sync can fail.
+class RecordingDisk final : public GalleryFileSystem {
+ public:
+  explicit RecordingDisk(int folderSyncError = 0) : folderSyncError_(folderSyncError) {}
+  int Link(const char* existing, const char* name) override {
+    calls.push_back("link " + fs::path(name).filename().string());
+    return GalleryFileSystem::Link(existing, name);
+  }
+  bool WriteAndSync(int fd, std::span<const std::uint8_t> bytes) override {
+    calls.push_back("write and sync");
+    return GalleryFileSystem::WriteAndSync(fd, bytes);
+  }
+  bool SyncFolder(const fs::path& folder) override {
+    calls.push_back("sync " + folder.filename().string());
+    if (folderSyncError_ == 0) return GalleryFileSystem::SyncFolder(folder);
+    errno = folderSyncError_;
+    return false;
+  }
+  long Links() const {
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const std::string& c) { return c.starts_with("link"); });
+  }
+  // Read by the test only after the gallery's WaitForIdle.
+  std::vector<std::string> calls;
+
+ private:
+  int folderSyncError_;
+};
+
+struct FolderSyncCase {
+  const char* name;
+  int error;
+  const char* failure;  // null: the save succeeds
+};
+
+void PrintTo(const FolderSyncCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FolderSync : public DesktopGalleryTest, public ::testing::WithParamInterface<FolderSyncCase> {};
+
+TEST_P(FolderSync, FollowsTheLinkAndASaveIsReportedOnlyOnceItsNameIsOnTheDisk) {
+  auto disk = std::make_shared<RecordingDisk>(GetParam().error);
+  DesktopGallery synced(folder / "synced", {}, disk);
+  const SaveAnswer answer = Save(synced, Png(), "image/png", {"Logos", "Logo"});
+  EXPECT_EQ(disk->calls, (std::vector<std::string>{"write and sync", "link Logo.png", "sync Logos"}));
+  if (GetParam().failure == nullptr) {
+    EXPECT_TRUE(answer.success);
+    EXPECT_FALSE(answer.error);
+    EXPECT_EQ(synced.saved().size(), 1u);
+  } else {
+    EXPECT_FALSE(answer.success);
+    ASSERT_TRUE(answer.error);
+    EXPECT_EQ(answer.error->message, GetParam().failure);
+    EXPECT_TRUE(synced.saved().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FolderSync,
+    ::testing::Values(FolderSyncCase{"Synced", 0, nullptr},
+                      // Some filesystems cannot sync a folder at all; that is no failure of the save.
+                      FolderSyncCase{"NotSupportedByTheFilesystem", EINVAL, nullptr},
+                      FolderSyncCase{
+                          "DiskError", EIO,
+                          "The picture was written as 'Logos/Logo.png', but the album folder could "
+                          "not be synced (Input/output error), so it may not survive a power cut."}),
+    [](const ::testing::TestParamInfo<FolderSyncCase>& p) { return p.param.name; });
+
+TEST_F(DesktopGalleryTest, EachSameNameSaveTriesOneNameOnceTheNameWasTaken) {
+  auto disk = std::make_shared<RecordingDisk>();
+  DesktopGallery counted(folder / "counted", {}, disk);
+  constexpr int kSaves = 30;
+  const auto bytes = Png();
+  for (int i = 0; i < kSaves; ++i) ASSERT_TRUE(Save(counted, bytes, "image/png", {"Logos", "Logo"}).success);
+  // The first save takes the name, the second finds it taken and tries "(2)", every later one its own number.
+  EXPECT_EQ(disk->Links(), kSaves + 1);
+  const auto files = Files(counted.root());
+  EXPECT_EQ(files.size(), static_cast<std::size_t>(kSaves));
+  EXPECT_EQ(counted.saved().back(), counted.root() / "Logos" / "Logo (30).png");
+}
+
+TEST_F(DesktopGalleryTest, AnAlbumWithTenThousandPicturesOfOneNameStillTakesAnother) {
+  const fs::path album = gallery->root() / "Logos";
+  fs::create_directories(album);
+  std::ofstream(album / "Logo.png") << "first";
+  for (int n = 2; n <= 10'000; ++n) std::ofstream(album / ("Logo (" + std::to_string(n) + ").png"));
+  EXPECT_TRUE(Save(Png(), "image/png", {"Logos", "Logo"}).success);
+  EXPECT_TRUE(Save(Png(), "image/png", {"Logos", "Logo"}).success);
+  EXPECT_EQ(gallery->saved(),
+            (std::vector<fs::path>{album / "Logo (10001).png", album / "Logo (10002).png"}));
+}
+
+TEST_F(DesktopGalleryTest, TheGallerysEndFinishesEverySaveAskedForAndItsAnswersStillCome) {
+  auto ending = std::make_shared<DesktopGallery>(folder / "ending");
+  ending->ScriptSelection({PictureFile("cat.png", 5, 4)});
+  std::vector<std::shared_ptr<MediaItem>> items;
+  ending->SelectMedia(*requester, MediaSelectOptions::Images(1), [&](auto chosen, auto) { items = chosen; });
+  engine->RunFrame();
+  ASSERT_EQ(items.size(), 1u);
+
+  int saved = 0;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (int i = 0; i < 3; ++i) {
+    pictures.push_back(Png(4 + i, 3));
+    ending->SaveMedia(*requester, pictures.back(), "image/png", {"Logos", "Logo"},
+                      [&](bool success, auto) { saved += success ? 1 : 0; });
+  }
+  ending.reset();  // at once, with the saves most likely still queued
+  EXPECT_EQ(Files(folder / "ending"),
+            (std::vector<std::string>{"Logos/Logo (2).png", "Logos/Logo (3).png", "Logos/Logo.png"}));
+  EXPECT_EQ(Read(folder / "ending" / "Logos" / "Logo.png"), pictures[0]);
+  EXPECT_EQ(Read(folder / "ending" / "Logos" / "Logo (3).png"), pictures[2]);
+  engine->RunFrame();
+  EXPECT_EQ(saved, 3);
+
+  OptionalServiceError loadError;
+  items[0]->LoadAsTexture(*requester, [&](auto, OptionalServiceError error) { loadError = error; });
+  engine->RunFrame();
+  ASSERT_TRUE(loadError) << "a picture picked from a gallery that has ended cannot load";
+  EXPECT_EQ(loadError->message, "The gallery has been closed; nothing was done.");
 }
 
 }  // namespace

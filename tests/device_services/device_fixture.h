@@ -66,6 +66,15 @@ class DeviceServicesTest : public ::testing::Test {
     return options;
   }
 
+  // Frames that each begin once the gallery's file work asked for so far is done, so that its answers come
+  // in them, as on a machine whose disk keeps up with the frames.
+  void FramesAfterTheGallery(Engine& on, int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      gallery->WaitForIdle();
+      on.RunFrame();
+    }
+  }
+
   // Lines written so far in their text form, then forgets them.
   std::vector<std::string> TakeLog() {
     auto texts = log.texts();

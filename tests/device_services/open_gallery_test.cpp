@@ -14,6 +14,7 @@
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/texture_view.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -50,10 +51,10 @@ TEST_F(OpenGalleryTest, ShowsTheChosenPictureClampedOnTheViewAndRaisesDone) {
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   importer->OpenPhoneGallery();
   EXPECT_TRUE(TakeLog().empty()) << "the gallery answers later";
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_EQ(TakeLog(), Lines{"[info] Selected media content: 1"});
   EXPECT_FALSE(importer->Done);
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_EQ(TakeLog(), Lines{"[info] Successfully loaded the texture."});
   ASSERT_NE(view->texture(), nullptr);
   EXPECT_EQ(view->texture()->width(), 5);
@@ -62,23 +63,32 @@ TEST_F(OpenGalleryTest, ShowsTheChosenPictureClampedOnTheViewAndRaisesDone) {
   EXPECT_TRUE(importer->Done);
 }
 
+// Nothing here holds a picture but through references: the screen owns what the gallery loaded.
 TEST_F(OpenGalleryTest, ASecondPictureReplacesTheFirstWhichIsNotDestroyed) {
   gallery->ScriptSelection({Picture("first.png", 2, 2)});
   gallery->ScriptSelection({Picture("second.png", 3, 3), Picture("third.png", 4, 4)});
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
-  std::shared_ptr<ImageTexture> first = view->texture();
-  ASSERT_NE(first, nullptr);
-  Ref<ImageTexture> firstRef = first.get();
+  FramesAfterTheGallery(engine, 2);
+  const Ref<ImageTexture> first = view->texture().get();
+  ASSERT_TRUE(IsAlive(first));
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
                    "[info] Selected media content: 1", "[info] Successfully loaded the texture."}));
-  ASSERT_NE(view->texture(), first);
-  EXPECT_EQ(view->texture()->width(), 3) << "only the first item is loaded";
-  EXPECT_TRUE(IsAlive(firstRef));
+  const Ref<ImageTexture> second = view->texture().get();
+  ASSERT_TRUE(IsAlive(second));
+  EXPECT_FALSE(second.Is(first.get()));
+  EXPECT_EQ(second->width(), 3) << "only the first item is loaded";
+  EXPECT_TRUE(IsAlive(first)) << "the picture shown before is not destroyed";
+  EXPECT_EQ(first->width(), 2);
   EXPECT_TRUE(importer->Done);
+
+  // Both belong to the screen, and go when it is unloaded.
+  engine.RegisterScreen("Next", [](Screen&) {});
+  ASSERT_TRUE(engine.LoadScreenNow("Next"));
+  EXPECT_FALSE(IsAlive(first));
+  EXPECT_FALSE(IsAlive(second));
 }
 
 TEST_F(OpenGalleryTest, OverlappingImportsShowThePictureLoadedLast) {
@@ -86,7 +96,7 @@ TEST_F(OpenGalleryTest, OverlappingImportsShowThePictureLoadedLast) {
   gallery->ScriptSelection({Picture("second.png", 3, 3)});
   importer->OpenPhoneGallery();
   importer->OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   ASSERT_NE(view->texture(), nullptr);
   EXPECT_EQ(view->texture()->width(), 3);
   EXPECT_EQ(TakeLog(),
@@ -106,7 +116,7 @@ TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
   gallery->ScriptSelection({broken});
   for (int i = 0; i < 3; ++i) {
     importer->OpenPhoneGallery();
-    engine.RunFrames(2);
+    FramesAfterTheGallery(engine, 2);
   }
   ImageTexture scratch;
   const std::string loadError = LoadImageFile(broken, scratch).error().message;
@@ -120,13 +130,13 @@ TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
   EXPECT_EQ(importer->Done, doneBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool(), testing::CaseName());
 
 TEST_F(OpenGalleryTest, WithoutAViewThePictureIsLoadedButNotShown) {
   auto& lonely = engine.screen().CreateObject("Lonely").AddComponent<OpenGallery>();
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   lonely.OpenPhoneGallery();
-  engine.RunFrames(2);
+  FramesAfterTheGallery(engine, 2);
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
                    "[info] The loaded picture has no texture view to show it on object 'Lonely'."}));
@@ -162,10 +172,10 @@ TEST_F(OpenGalleryTest, AsksForOneImageWithoutAPrePermissionDialog) {
 TEST_F(OpenGalleryTest, AnswersForADestroyedImporterAreDropped) {
   gallery->ScriptSelection({Picture("cat.png", 5, 4)});
   importer->OpenPhoneGallery();
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   TakeLog();
   DestroyComponent(*importer);
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(view->texture(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/alert_dialog.h"
 #include "platform/plain_text_label.h"
 #include "platform/scene_object.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -53,7 +55,7 @@ TEST_F(SaveToGalleryTest, SavesAPngNamedAfterTheLocalTimeAndConfirmsInADialog) {
   save->OkButtonTextObject = &Label("Button", "Fine").sceneObject();
   save->SavePicToGallery();
   EXPECT_TRUE(dialogs->shown().empty()) << "the answer comes later";
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
 
   const std::filesystem::path file = Album() / kSavedName;
   ASSERT_TRUE(std::filesystem::exists(file));
@@ -95,6 +97,10 @@ struct DialogCase {
   std::string expectedButton;
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DialogTexts : public SaveToGalleryTest, public ::testing::WithParamInterface<DialogCase> {
  protected:
   Ref<SceneObject> Object(Slot slot, const char* name, const char* text) {
@@ -123,7 +129,7 @@ TEST_P(DialogTexts, FallBackToTheFixedEnglishTextOnlyWithoutAnObjectOrLabel) {
       &Label("Other", "not this one").sceneObject();
   save->OkButtonTextObject = Object(c.button, "Button", "Close");
   save->SavePicToGallery();
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   const auto shown = dialogs->shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "");
@@ -148,14 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"FailureWithLabels", true, Slot::Label, Slot::Label, "Failed.", "Close"},
         DialogCase{"FailureObjectWithoutLabel", true, Slot::NoLabel, Slot::EmptyLabel, kDefaultError, ""},
         DialogCase{"FailureDestroyedLabel", true, Slot::DestroyedLabel, Slot::NoLabel, kDefaultError, "OK"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 TEST_F(SaveToGalleryTest, TextsAreReadWhenTheGalleryAnswersNotWhenTheSaveStarts) {
   PlainTextLabel& message = Label("Success", "Saved");
   save->SuccessMessageObject = &message.sceneObject();
   save->SavePicToGallery();
   message.SetText("Gespeichert");
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   ASSERT_EQ(dialogs->shown().size(), 1u);
   EXPECT_EQ(dialogs->shown()[0].message, "Gespeichert");
 }
@@ -183,7 +189,7 @@ TEST_F(SaveToGalleryTest, TheFileNameFollowsTheLocalTimeInTheDevicesCulture) {
     auto& component = other.screen().CreateObject("Save").AddComponent<SaveToGallery>();
     component.Picture = picture.get();
     component.SavePicToGallery();
-    other.RunFrame();
+    FramesAfterTheGallery(other);
     EXPECT_TRUE(std::filesystem::exists(Album() / c.file));
   }
 }
@@ -192,7 +198,7 @@ TEST_F(SaveToGalleryTest, TwoSavesInOneSecondKeepBothPicturesAndSaySo) {
   save->SavePicToGallery();
   picture->SetPixel32(1, 1, {0, 255, 0, 255});
   save->SavePicToGallery();
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   const std::filesystem::path second = Album() / "Logo-2024Mar05-02-07-09PM (2).png";
   EXPECT_EQ(gallery->saved(), (std::vector<std::filesystem::path>{Album() / kSavedName, second}));
   ImageTexture first;
@@ -222,7 +228,7 @@ TEST_F(SaveToGalleryTest, APictureThatCannotBeEncodedIsAFailedSaveShownLater) {
   picture->SetReadable(false);
   save->SavePicToGallery();
   EXPECT_TRUE(TakeLog().empty());
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_FALSE(std::filesystem::exists(gallery->root()));
   ASSERT_EQ(dialogs->shown().size(), 1u);
   EXPECT_EQ(dialogs->shown()[0].message, kDefaultError);
@@ -234,14 +240,14 @@ TEST_F(SaveToGalleryTest, APictureThatCannotBeEncodedIsAFailedSaveShownLater) {
 TEST_F(SaveToGalleryTest, AnswersForADestroyedComponentAreDropped) {
   save->SavePicToGallery();
   DestroyComponent(*save);
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   EXPECT_EQ(gallery->saved().size(), 1u) << "the gallery still saved";
   EXPECT_TRUE(dialogs->shown().empty());
 }
 
 TEST_F(SaveToGalleryTest, ButtonPressedAfterTheComponentWentAwayIsDropped) {
   save->SavePicToGallery();
-  engine.RunFrame();
+  FramesAfterTheGallery(engine);
   DestroyComponent(*save);
   TakeLog();
   ASSERT_TRUE(dialogs->PressButton(0));
@@ -314,13 +320,15 @@ TEST_F(SaveToGalleryTest, TheDialogIsBuiltInOrderWithOneOrdinaryButtonInBothOutc
     auto recording = std::make_shared<RecordingDialogs>();
     EngineOptions options = MakeOptions();
     options.alertDialogs = recording;
-    if (fail) options.gallery = std::make_shared<DesktopGallery>(folder.path() / "blocked");
+    auto blocked = std::make_shared<DesktopGallery>(folder.path() / "blocked");
+    if (fail) options.gallery = blocked;
     if (fail) std::ofstream(folder.path() / "blocked") << "a file where the gallery should be";
     Engine other(options);
     auto& component = other.screen().CreateObject("Save").AddComponent<SaveToGallery>();
     component.Picture = picture.get();
     component.SavePicToGallery();
-    other.RunFrame();
+    blocked->WaitForIdle();
+    FramesAfterTheGallery(other);
     EXPECT_EQ(*recording->calls,
               (Lines{"create 0", "title ''", "message '" + (fail ? kDefaultError : kDefaultSuccess) + "'",
                      "button 'OK'", "show"}));

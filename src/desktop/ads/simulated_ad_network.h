@@ -76,6 +76,7 @@ struct AdRecord {
   int x = 0;
   int y = 0;
   int renders = 0;
+  int clicks = 0;  // taps on the ad
 };
 
 // The ads SDK on a desktop: an ad network simulated on the SDK's worker thread. Loads are answered after
@@ -83,6 +84,9 @@ struct AdRecord {
 // notification arrive on that thread. A shown full-screen ad stays on screen until the user closes it
 // (DismissFullScreenAd); the app goes to the background and comes back when the program or a test says so
 // (SetAppState).
+//
+// Like a real SDK, the network serves no ad before its initialisation has completed (the answer to
+// Start): a load asked for earlier fails with error 0, and a line tells the developer.
 //
 // Ad unit identifiers have the form "sim-pub-" + 16 digits + "/" + 10 digits; a request with any other
 // identifier fails with error 1, as a real network rejects a malformed request.
@@ -119,6 +123,9 @@ class SimulatedAdNetwork final : public AdsSdk {
   // The user closes the full-screen ad on screen, or taps it. False when none is on screen.
   bool DismissFullScreenAd();
   bool ClickFullScreenAd();
+  // The user taps an ad on screen (a banner or a native overlay, which have no click events of their
+  // own): the click is recorded and logged. False when that ad is not on screen.
+  bool ClickAd(AdFormat format, std::uint64_t id);
 
   // What the network has seen.
   std::optional<AdRecord> Find(AdFormat format, std::uint64_t id) const;
@@ -182,6 +189,8 @@ class SimulatedAdNetwork final : public AdsSdk {
   using Key = std::pair<AdFormat, std::uint64_t>;
 
   static bool ValidAdUnitId(std::string_view id);
+  static AdLoadError NotStartedError();
+  void RefuseBeforeStart(AdFormat format) const;
   LoadScript NextScript(AdFormat format);  // under the lock
   std::chrono::milliseconds DelayOf(const LoadScript& script) const;
   ResponseInfo MakeResponseInfo(AdFormat format, std::chrono::milliseconds latency);

@@ -878,14 +878,13 @@ std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int6
   const std::int64_t minY = std::min({y[0], y[1], y[2]});
   const std::int64_t maxY = std::max({y[0], y[1], y[2]});
   // Pixels whose centres lie within the bounding box (grown by a pixel for smooth edges), cut to the
-  // canvas.
+  // canvas's clip.
+  const PixelCanvas::Clip& clip = canvas.clip();
   const std::int64_t grow = (smooth[0] || smooth[1] || smooth[2]) ? kSubPixel : 0;
-  const std::int64_t px0 = std::max<std::int64_t>(0, -FloorDiv(-(minX - grow - kHalfPixel), kSubPixel));
-  const std::int64_t px1 =
-      std::min<std::int64_t>(canvas.width() - 1, FloorDiv(maxX + grow - kHalfPixel, kSubPixel));
-  const std::int64_t py0 = std::max<std::int64_t>(0, -FloorDiv(-(minY - grow - kHalfPixel), kSubPixel));
-  const std::int64_t py1 =
-      std::min<std::int64_t>(canvas.height() - 1, FloorDiv(maxY + grow - kHalfPixel, kSubPixel));
+  const std::int64_t px0 = std::max<std::int64_t>(clip.x0, -FloorDiv(-(minX - grow - kHalfPixel), kSubPixel));
+  const std::int64_t px1 = std::min<std::int64_t>(clip.x1 - 1, FloorDiv(maxX + grow - kHalfPixel, kSubPixel));
+  const std::int64_t py0 = std::max<std::int64_t>(clip.y0, -FloorDiv(-(minY - grow - kHalfPixel), kSubPixel));
+  const std::int64_t py1 = std::min<std::int64_t>(clip.y1 - 1, FloorDiv(maxY + grow - kHalfPixel, kSubPixel));
   if (px0 > px1 || py0 > py1) return 0;
 
   TriangleFiller<Sampler> filler(canvas, v, x, y, area, smooth, px0, px1, py0, py1, sample);
@@ -898,6 +897,14 @@ void PixelCanvas::Reset(std::int32_t width, std::int32_t height, RgbaColour32 fi
   width_ = std::clamp(width, 0, kMaxCanvasSide);
   height_ = std::clamp(height, 0, kMaxCanvasSide);
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Premultiply(fill));
+  clip_ = {0, 0, width_, height_};
+}
+
+void PixelCanvas::SetClip(Clip clip) {
+  clip_.x0 = std::clamp(clip.x0, 0, width_);
+  clip_.y0 = std::clamp(clip.y0, 0, height_);
+  clip_.x1 = std::clamp(clip.x1, clip_.x0, width_);
+  clip_.y1 = std::clamp(clip.y1, clip_.y0, height_);
 }
 
 void CoverageBitmap::IndexTiles() {

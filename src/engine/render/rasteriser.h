@@ -17,10 +17,21 @@ class ImageTexture;
 class PixelCanvas {
  public:
   // Sizes are clamped into 0..16384 each; storage is kept, so resetting to the same size allocates nothing.
-  // `fill` is in straight alpha.
+  // `fill` is in straight alpha. Resets the clip to the whole canvas.
   void Reset(std::int32_t width, std::int32_t height, RgbaColour32 fill);
   // The picture in straight alpha, as textures and PNG files hold it; `out` keeps its storage.
   void CopyStraight(std::vector<RgbaColour32>& out) const;
+
+  // Triangles draw only pixels x0 <= x < x1, y0 <= y < y1 of the clip, which lies within the canvas.
+  struct Clip {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+  };
+  const Clip& clip() const { return clip_; }
+  // Cut to the canvas; an empty clip draws nothing.
+  void SetClip(Clip clip);
 
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
@@ -40,6 +51,7 @@ class PixelCanvas {
  private:
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  Clip clip_;
   std::vector<RgbaColour32> pixels_;
 };
 

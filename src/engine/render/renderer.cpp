@@ -11,6 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
 #include "engine/text/font.h"
+#include "engine/ui/rect_mask.h"
 #include "platform/font_material.h"
 #include "platform/material.h"
 #include "platform/rich_text_label.h"
@@ -68,7 +69,23 @@ void Renderer::DrawTree(SceneObject& object) {
       DrawGraphic(*graphic);
     }
   }
+  const RectMask* mask = RectMask::On(object);
+  if (mask == nullptr) {
+    for (std::size_t i = 0; i < object.childCount(); ++i) DrawTree(object.child(i));
+    return;
+  }
+  // The children draw the pixels whose centres lie inside the mask, and inside any mask around it.
+  const PixelCanvas::Clip outer = canvas_.clip();
+  const Rectangle2D r = mask->screenRect();
+  const auto edge = [](float v) {
+    const float e = std::ceil(v - 0.5f);
+    if (!(e > -1.0f)) return -1;  // also not a number
+    return e < 16385.0f ? static_cast<std::int32_t>(e) : 16385;
+  };
+  canvas_.SetClip({std::max(outer.x0, edge(r.x)), std::max(outer.y0, edge(r.y)),
+                   std::min(outer.x1, edge(r.xMax())), std::min(outer.y1, edge(r.yMax()))});
   for (std::size_t i = 0; i < object.childCount(); ++i) DrawTree(object.child(i));
+  canvas_.SetClip(outer);
 }
 
 Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label, const TextMaterial& laidOut) {
@@ -253,7 +270,10 @@ void Renderer::DrawGraphic(const UiGraphic& graphic) {
   const std::vector<std::uint32_t>& indices = graphic.finalIndices();
   if (vertices.empty() || indices.size() < 3) return;
   const std::shared_ptr<ImageTexture> texture = graphic.mainTexture();
-  const TriangleFill fill = texture != nullptr ? TriangleFill::Texture(*texture) : TriangleFill::Solid();
+  // The shared white texture is opaque white everywhere: sampling it leaves the vertex colour as it is,
+  // so plain panels and buttons are filled without reading a texel.
+  const bool plain = texture == nullptr || texture == graphic.whiteTexture();
+  const TriangleFill fill = plain ? TriangleFill::Solid() : TriangleFill::Texture(*texture);
   const Placement place = PlacementOf(graphic.sceneObject());
 
   // The mesh's outline is its edges that only one triangle has, wherever the vertices are duplicated:

@@ -13,7 +13,7 @@ namespace quillora {
 class ScriptComponent;
 
 // The keys a text field acts on. Everything that types a character arrives as text instead.
-enum class Key : std::uint8_t { Backspace, Delete, Enter, Left, Right, Home, End };
+enum class Key : std::uint8_t { Backspace, Delete, Enter, Left, Right, Home, End, Up, Down };
 
 // A component that takes keyboard input while it holds the focus (the text field). Calls come on the
 // main thread at the start of a frame, only while the component is switched on in the screen.
@@ -35,7 +35,7 @@ class KeyboardReceiver {
 // Paste; like the pointer's input, they are queued and take effect at the start of the next frame, in
 // order, right after the pointer's input of that frame. The window feeds it like this:
 //   - a text event (what the input method composed): TypeText(utf8);
-//   - a key event of Backspace, Delete, Return / keypad Enter, Left, Right, Home, End: PressKey, once
+//   - a key event of Backspace, Delete, Return / keypad Enter, arrows, Home, End: PressKey, once
 //     for the press and once per key repeat;
 //   - the paste shortcut: Paste(the clipboard's text);
 //   - wantsTextInput() says when to have the input method running (a field holds the focus).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/screen.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/ui_services.h"
 #include "platform/canvas.h"
 #include "platform/rect_layout.h"
@@ -197,6 +198,11 @@ SceneObject* PointerEventSystem::HitTest(Screen& screen, Vector2D point) {
 void PointerEventSystem::Visit(SceneObject& object, Vector2D point, SceneObject*& best) {
   if (!object.alive() || !object.activeSelf()) return;
   if (IsHit(object, point)) best = &object;
+  if (const RectMask* mask = RectMask::On(object)) {
+    // What a mask cuts away cannot be tapped either.
+    const Rectangle2D r = mask->screenRect();
+    if (!(point.x >= r.x && point.x <= r.xMax() && point.y >= r.y && point.y <= r.yMax())) return;
+  }
   for (std::size_t i = 0; i < object.childCount(); ++i) Visit(object.child(i), point, best);
 }
 

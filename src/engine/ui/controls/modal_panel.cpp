@@ -27,7 +27,12 @@ ButtonColours ColoursFor(ModalButtonRole role) {
 
 void ModalPanel::OnCreate() {
   SceneObject& object = sceneObject();
-  control_parts::Stretch(object);
+  // Over the whole canvas; on a root object of its own, its canvas has sized it to the screen already.
+  if (object.parent() != nullptr) {
+    control_parts::Stretch(object);
+  } else if (object.FindComponent<RectLayout>() == nullptr) {
+    object.AddComponent<RectLayout>();
+  }
   scrim_ = &control_parts::AddImage(object, "Scrim", control_style::kScrim);
   SceneObject& scrimObject = scrim_->sceneObject();
   SceneObject& cardObject = scrimObject.CreateChild("Card");

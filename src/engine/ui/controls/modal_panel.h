@@ -11,7 +11,11 @@
 //   dialog.Open("Saved", "Your design is in the gallery.");
 //   dialog.AddButton("OK", [] {});
 // Opening takes the keyboard's focus away from any text field under it. The desktop window uses the same
-// panel for its alert dialogs and puts its pickers in content().
+// panel for its alert dialogs and puts its pickers in content(); it may put the panel on a root object of
+// its own, made after the screen's, with a Canvas that covers the screen:
+//   SceneObject& root = screen.CreateObject("Dialogs");
+//   root.AddComponent<Canvas>().CoverScreen({1080, 1920});
+//   ModalPanel& dialogs = root.AddComponent<ModalPanel>();
 
 #include <functional>
 #include <string>

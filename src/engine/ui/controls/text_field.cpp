@@ -8,6 +8,7 @@
 #include "engine/text/utf8.h"
 #include "engine/ui/controls/control_parts.h"
 #include "engine/ui/controls/control_style.h"
+#include "engine/ui/rect_mask.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 
@@ -113,6 +114,7 @@ void TextField::OnCreate() {
   frame_ = &control_parts::OwnImage(object, control_style::kOutline);
   surface_ = &control_parts::AddImage(object, "Surface", control_style::kSurface,
                                       {kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth});
+  surface_->sceneObject().AddComponent<RectMask>();
   const float pad = control_style::kPadding;
   label_ = &control_parts::AddLabel(surface_->sceneObject(), "Text", "", textSize_, control_style::kText,
                                     TextAlignment::Left, {pad, pad * 0.5f, pad, pad * 0.5f});
@@ -272,6 +274,12 @@ void TextField::OnKey(Key key) {
     case Key::End:
       caret_ = std::min(text_.find('\n', caret_), text_.size());
       break;
+    case Key::Up:
+      MoveLine(-1);
+      break;
+    case Key::Down:
+      MoveLine(1);
+      break;
   }
   PlaceCaret();
 }
@@ -310,6 +318,28 @@ void TextField::ShowLook() {
 
 // The caret stands before the character it is at, on that character's line, as tall as the font's
 // ascent and descent; past the last character it follows it (or starts the next line after a break).
+TextField::CaretSpot TextField::Spot() const {
+  const FontFace& face = label_->font()->regularFace();
+  const float scale = label_->fontSize() / static_cast<float>(std::max(1, face.unitsPerEm()));
+  const Rectangle2D r = label_->sceneObject().FindComponent<RectLayout>()->rect();
+  const Vector4D m = label_->margins();
+  const TextGeometry& g = label_->textGeometry();
+
+  CaretSpot spot{r.x + m.x, r.yMax() - m.y - static_cast<float>(face.ascender()) * scale, 0};
+  const auto index = static_cast<std::int32_t>(CodePointCount(caret_));
+  if (text_.empty() || g.characterCount == 0) return spot;
+  if (index < g.characterCount) {
+    const CharacterRecord& c = g.characters[static_cast<std::size_t>(index)];
+    return {c.penBefore, c.baseline, c.lineIndex};
+  }
+  const CharacterRecord& last = g.characters.back();
+  if (last.character == '\n') {
+    // The empty line a final break starts, which the layout does not count.
+    return {spot.x, last.baseline - control_parts::LineHeight(*label_), last.lineIndex + 1};
+  }
+  return {last.penAfter, last.baseline, last.lineIndex};
+}
+
 void TextField::PlaceCaret() {
   if (label_ == nullptr || !focused_ || !label_->font()) return;
   const FontFace& face = label_->font()->regularFace();
@@ -317,29 +347,48 @@ void TextField::PlaceCaret() {
   const float ascent = static_cast<float>(face.ascender()) * scale;
   const float descent = static_cast<float>(face.descender()) * scale;
   const Rectangle2D r = label_->sceneObject().FindComponent<RectLayout>()->rect();
-  const Vector4D m = label_->margins();
-  const TextGeometry& g = label_->textGeometry();
+  const CaretSpot spot = Spot();
+  control_parts::Place(
+      caretImage_->sceneObject(),
+      {spot.x - r.x - kCaretWidth * 0.5f, spot.baseline + descent - r.y, kCaretWidth, ascent - descent});
+  KeepInView(spot.x, spot.baseline + descent, spot.baseline + ascent);
+}
 
-  float x = r.x + m.x;
-  float baseline = r.yMax() - m.y - ascent;
-  const auto index = static_cast<std::int32_t>(CodePointCount(caret_));
-  if (!text_.empty() && g.characterCount > 0) {
-    if (index < g.characterCount) {
-      const CharacterRecord& c = g.characters[static_cast<std::size_t>(index)];
-      x = c.penBefore;
-      baseline = c.baseline;
-    } else {
-      const CharacterRecord& last = g.characters.back();
-      if (last.character == '\n') {
-        baseline = last.baseline - control_parts::LineHeight(*label_);
-      } else {
-        x = last.penAfter;
-        baseline = last.baseline;
-      }
-    }
+// Up and down keep the caret's x as near as the line above or below allows; past the first or the last
+// line they go to the start or the end of the text.
+void TextField::MoveLine(int step) {
+  if (label_ == nullptr || !label_->font()) return;
+  // Keys typed in the same frame have not been laid out yet, and the lines are needed now.
+  label_->Regenerate();
+  const TextGeometry& g = label_->textGeometry();
+  const CaretSpot spot = Spot();
+  const int target = spot.line + step;
+  if (text_.empty() || target < 0) {
+    caret_ = 0;
+  } else if (target >= g.lineCount()) {
+    caret_ = text_.size();
+  } else {
+    caret_ = OffsetAt({spot.x, g.lines[static_cast<std::size_t>(target)].baseline});
   }
-  control_parts::Place(caretImage_->sceneObject(), {x - r.x - kCaretWidth * 0.5f, baseline + descent - r.y,
-                                                    kCaretWidth, ascent - descent});
+}
+
+// Text longer than the field runs on past its edge, where the surface's mask hides it; the label slides
+// so that the caret stays in view: sideways in a single-line field, up and down in a multi-line one.
+void TextField::KeepInView(float caretX, float caretBottom, float caretTop) {
+  const Rectangle2D r = label_->sceneObject().FindComponent<RectLayout>()->rect();
+  const Vector4D m = label_->margins();
+  if (multiLine_) {
+    const float bottom = r.y + m.w - scroll_.y;
+    const float top = r.yMax() - m.y - scroll_.y;
+    if (caretBottom < bottom) scroll_.y = r.y + m.w - caretBottom;
+    if (caretTop > top) scroll_.y = std::max(0.0f, r.yMax() - m.y - caretTop);
+  } else {
+    const float left = r.x + m.x;
+    const float right = r.xMax() - m.z;
+    if (caretX > right + scroll_.x) scroll_.x = caretX - right;
+    if (caretX < left + scroll_.x) scroll_.x = std::max(0.0f, caretX - left);
+  }
+  label_->sceneObject().FindComponent<RectLayout>()->SetAnchoredPosition({-scroll_.x, scroll_.y});
 }
 
 std::size_t TextField::OffsetAt(Vector2D local) const {

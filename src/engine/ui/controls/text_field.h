@@ -2,9 +2,10 @@
 
 // A text field: tap it and type. It holds UTF-8 text, shows it with a rich-text label, and while it has
 // the keyboard's focus draws a caret and takes typing, Backspace and Delete (a whole character at a time:
-// a letter with its accents, an emoji with its modifiers), Left, Right, Home, End (within the current
-// line) and paste. In a multi-line field Enter starts a new line; in a single-line one it submits and
-// lets the focus go. A character limit caps what typing and pasting can add.
+// a letter with its accents, an emoji with its modifiers), Left, Right, Up, Down, Home, End (within the
+// current line) and paste. In a multi-line field Enter starts a new line; in a single-line one it submits and
+// lets the focus go. A character limit caps what typing and pasting can add. Text that does not fit is
+// cut at the field's edge, and slides to keep the caret in view.
 //
 // A screen sizes the field's object with a RectLayout, adds the field and binds its events:
 //   TextField& field = o.AddComponent<TextField>([](TextField& f) {
@@ -89,7 +90,16 @@ class TextField : public UiBehaviour, public KeyboardReceiver, public PointerCli
   void Edited();
   void ShowText();
   void ShowLook();
+  // Where the caret stands in the label's space: its x, its baseline and its line.
+  struct CaretSpot {
+    float x;
+    float baseline;
+    std::int32_t line;
+  };
+  CaretSpot Spot() const;
   void PlaceCaret();
+  void MoveLine(int step);
+  void KeepInView(float caretX, float caretBottom, float caretTop);
   // The byte offset of the character boundary nearest to a point in the label's space.
   std::size_t OffsetAt(Vector2D local) const;
   std::size_t CodePointCount(std::size_t endOffset) const;
@@ -101,6 +111,8 @@ class TextField : public UiBehaviour, public KeyboardReceiver, public PointerCli
   float textSize_ = 48.0f;
   bool focused_ = false;
   std::size_t caret_ = 0;
+  // How far the label has slid left (x) and up (y) to keep the caret in view.
+  Vector2D scroll_{};
 
   UiImage* frame_ = nullptr;
   UiImage* surface_ = nullptr;

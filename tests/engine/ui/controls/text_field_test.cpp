@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/ui/controls/control_style.h"
 #include "engine/ui/controls/controls_scene.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -154,6 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {T("one"), K(Key::Enter), T("two"), K(Key::Home), T(">"), K(Key::End), T("!")},
                  "one\n>two!",
                  9},
+        EditCase{"UpAndDownKeepTheColumn",
+                 true,
+                 0,
+                 {T("abcdef"), K(Key::Enter), T("xy"), K(Key::Up), T("|")},
+                 "ab|cdef\nxy",
+                 3},
+        EditCase{"DownPastTheLastLineGoesToTheEnd",
+                 true,
+                 0,
+                 {P("ab\ncd"), K(Key::Up), K(Key::Home), K(Key::Down), T("<"), K(Key::Down), T("!")},
+                 "ab\n<cd!",
+                 7},
+        EditCase{"UpOnTheFirstLineGoesToTheStart", true, 0, {T("abc"), K(Key::Up), T(">")}, ">abc", 1},
         EditCase{"EnterStartsANewLineInAMultiLineField", true, 0, {T("a"), K(Key::Enter), T("b")}, "a\nb", 3},
         EditCase{"EnterAddsNothingToASingleLineField", false, 0, {T("a"), K(Key::Enter)}, "a", 1},
         EditCase{"PastedBreaksStayInAMultiLineField", true, 0, {P("a\r\nb\rc\nd")}, "a\nb\nc\nd", 7},
@@ -175,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {T("\U0001F600\U0001F600\U0001F600\U0001F600")},
                  "\U0001F600\U0001F600\U0001F600",
                  12}),
-    [](const ::testing::TestParamInfo<EditCase>& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 class TextFieldTest : public ::testing::Test, protected TextFieldScene {};
 
@@ -263,6 +279,34 @@ TEST_F(TextFieldTest, LoweringTheLimitCutsTheTextAtACodePoint) {
   EXPECT_LE(field->caret(), field->text().size());
 }
 
+TEST_F(TextFieldTest, TextThatDoesNotFitIsCutAtTheEdgeAndTheCaretStaysInView) {
+  const auto inField = [](Vector2D p) {
+    return p.x > 90.0f && p.x < 990.0f && p.y > 1200.0f && p.y < 1500.0f;
+  };
+  TextFieldScene single(false);
+  single.TapField();
+  single.Do({T("A single line far too long to fit in the field, typed on and on")});
+  EXPECT_TRUE(inField(single.CaretCentre())) << "at the end of the text";
+  const auto shot = single.Render();
+  single.SavePicture(*shot, "text-field-long-line");
+  for (float x = 992.0f; x < 1080.0f; x += 4.0f) {
+    ASSERT_EQ(single.PixelAt(*shot, x, 1350.0f), RgbaColour32(kBackground)) << "past the field at " << x;
+  }
+  single.Do({K(Key::Home)});
+  EXPECT_TRUE(inField(single.CaretCentre()));
+  EXPECT_LT(single.CaretCentre().x, 150.0f) << "back at the start";
+
+  TapField();
+  Do({T("one"), K(Key::Enter), T("two"), K(Key::Enter), T("three"), K(Key::Enter), T("four"), K(Key::Enter),
+      T("five"), K(Key::Enter), T("six")});
+  EXPECT_TRUE(inField(CaretCentre())) << "on the sixth line of a field with room for four";
+  const auto lines = Render();
+  SavePicture(*lines, "text-field-many-lines");
+  for (float y = 1190.0f; y > 1100.0f; y -= 4.0f) {
+    ASSERT_EQ(PixelAt(*lines, 150.0f, y), RgbaColour32(kBackground)) << "below the field at " << y;
+  }
+}
+
 TEST_F(TextFieldTest, ASwitchedOffFieldLetsTheFocusGo) {
   TapField();
   field->SetEnabled(false);
@@ -271,6 +315,70 @@ TEST_F(TextFieldTest, ASwitchedOffFieldLetsTheFocusGo) {
   field->SetEnabled(true);
   Do({T("x")});
   EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(TextFieldTest, AFieldDestroyedWhileFocusedOrFromItsOwnEventIsForgotten) {
+  TapField();
+  field->submitted.AddListener([] {});
+  field->changed.AddListener([this] { DestroyObject(*object); });
+  Do({T("a"), T("b"), K(kBack)});  // the first edit destroys it; the rest reach nothing
+  EXPECT_EQ(keyboard().focused(), nullptr);
+  EXPECT_EQ(changes, 1);
+  Do({T("c")});
+  EXPECT_EQ(engine.screen().Find("Canvas/Field"), nullptr);
+}
+
+TEST_F(TextFieldTest, AnyBytesAndKeysLeaveWellFormedTextWithinTheLimit) {
+  field->SetCharacterLimit(40);
+  TapField();
+  // Pieces a user, an input method or a clipboard might send, broken sequences among them.
+  const std::vector<std::string> pieces = {"a",
+                                           "Z",
+                                           " ",
+                                           "\n",
+                                           "\r\n",
+                                           "\xC3\xA9",
+                                           "e\u0301",
+                                           "\U0001F600",
+                                           "\U0001F44D\U0001F3FD",
+                                           "\u200D",
+                                           "\U0001F1EB",
+                                           "\xC3",
+                                           "\xE2\x82",
+                                           "\x80",
+                                           "\xFF",
+                                           "\xF0\x9F\x98",
+                                           "\x01",
+                                           "\t"};
+  const Key keys[] = {Key::Backspace, Key::Delete, Key::Enter, Key::Left, Key::Right,
+                      Key::Home,      Key::End,    Key::Up,    Key::Down};
+  std::mt19937 random(20261230);  // fixed: the same strokes every run
+  for (int frame = 0; frame < 150; ++frame) {
+    for (int stroke = 0; stroke < 4; ++stroke) {
+      const unsigned pick = random() % 3;
+      if (pick == 2) {
+        keyboard().PressKey(keys[random() % std::size(keys)]);
+        continue;
+      }
+      std::string text;
+      for (unsigned n = random() % 4 + 1; n > 0; --n) text += pieces[random() % pieces.size()];
+      if (pick == 0) {
+        keyboard().TypeText(text);
+      } else {
+        keyboard().Paste(text);
+      }
+    }
+    engine.RunFrame();
+    const std::string& t = field->text();
+    std::vector<char32_t> decoded;
+    DecodeUtf8(t, decoded);
+    ASSERT_EQ(std::count(decoded.begin(), decoded.end(), kReplacementCharacter), 0) << "frame " << frame;
+    ASSERT_LE(decoded.size(), 40u);
+    ASSERT_LE(field->caret(), t.size());
+    ASSERT_TRUE(field->caret() == t.size() ||
+                (static_cast<unsigned char>(t[field->caret()]) & 0xC0u) != 0x80u)
+        << "the caret inside a character, frame " << frame;
+  }
 }
 
 TEST_F(TextFieldTest, WarmFramesOfTypingAndDeletingAllocateNothing) {
