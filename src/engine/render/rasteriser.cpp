@@ -577,7 +577,8 @@ class TriangleFiller {
  public:
   TriangleFiller(PixelCanvas& canvas, const RasterVertex* v[3], const std::int64_t x[3],
                  const std::int64_t y[3], std::int64_t area, const bool smooth[3], std::int64_t px0,
-                 std::int64_t px1, std::int64_t py0, std::int64_t py1, const Sampler& sample)
+                 std::int64_t px1, std::int64_t py0, std::int64_t py1, const PixelCanvas::Clip& clip,
+                 const Sampler& sample)
       : canvas_(canvas),
         sample_(sample),
         // Edge i is opposite vertex i, so E_i / area is vertex i's barycentric weight.
@@ -586,7 +587,11 @@ class TriangleFiller {
         px0_(px0),
         px1_(px1),
         py0_(py0),
-        py1_(py1) {
+        py1_(py1),
+        drawX0_(std::max<std::int64_t>(px0, clip.x0)),
+        drawX1_(std::min<std::int64_t>(px1, clip.x1 - 1)),
+        drawY0_(std::max<std::int64_t>(py0, clip.y0)),
+        drawY1_(std::min<std::int64_t>(py1, clip.y1 - 1)) {
     for (int i = 0; i < 3; ++i) {
       const RgbaColour& c = v[i]->colour;
       values_[kU][i] = v[i]->uv.x;
@@ -608,14 +613,14 @@ class TriangleFiller {
   // Every pixel of the box tested and shaded by itself: the plain form that the spans must match.
   std::int64_t PerPixel() {
     std::int64_t covered = 0;
-    for (std::int64_t py = py0_; py <= py1_; ++py) {
+    for (std::int64_t py = drawY0_; py <= drawY1_; ++py) {
       const std::int64_t cy = py * kSubPixel + kHalfPixel;
-      const std::int64_t cx = px0_ * kSubPixel + kHalfPixel;
+      const std::int64_t cx = drawX0_ * kSubPixel + kHalfPixel;
       std::int64_t e[3] = {edges_[0].At(cx, cy), edges_[1].At(cx, cy), edges_[2].At(cx, cy)};
       double rows[kAttributes];
       RowsAt(py - py0_, rows);
       RgbaColour32* row = &canvas_.At(0, static_cast<std::int32_t>(py));
-      for (std::int64_t px = px0_; px <= px1_; ++px) {
+      for (std::int64_t px = drawX0_; px <= drawX1_; ++px) {
         if (edges_[0].Inside(e[0]) && edges_[1].Inside(e[1]) && edges_[2].Inside(e[2])) {
           Shade(row[px], px - px0_, e, rows);
           ++covered;
@@ -630,13 +635,12 @@ class TriangleFiller {
   // cuts takes the sampler's fast form, the pixels around it the plain one.
   std::int64_t Spans() {
     std::int64_t covered = 0;
-    const std::int64_t last = px1_ - px0_;
-    for (std::int64_t py = py0_; py <= py1_; ++py) {
+    for (std::int64_t py = drawY0_; py <= drawY1_; ++py) {
       const std::int64_t cy = py * kSubPixel + kHalfPixel;
       const std::int64_t cx = px0_ * kSubPixel + kHalfPixel;
       const std::int64_t e[3] = {edges_[0].At(cx, cy), edges_[1].At(cx, cy), edges_[2].At(cx, cy)};
-      std::int64_t lo = 0;
-      std::int64_t hi = last;
+      std::int64_t lo = drawX0_ - px0_;
+      std::int64_t hi = drawX1_ - px0_;
       for (int i = 0; i < 3; ++i) edges_[i].Clip(e[i], edges_[i].inside, lo, hi);
       if (lo > hi) continue;
       std::int64_t fullLo = lo;
@@ -856,7 +860,9 @@ class TriangleFiller {
   PixelCanvas& canvas_;
   const Sampler& sample_;
   Edge edges_[3];
+  // The box over the canvas, where the planes start, and the part of it within the clip that is drawn.
   std::int64_t px0_, px1_, py0_, py1_;
+  std::int64_t drawX0_, drawX1_, drawY0_, drawY1_;
   float values_[kAttributes][3];
   Plane planes_[kAttributes];
   bool flatColour_ = false;
@@ -878,16 +884,22 @@ std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int6
   const std::int64_t minY = std::min({y[0], y[1], y[2]});
   const std::int64_t maxY = std::max({y[0], y[1], y[2]});
   // Pixels whose centres lie within the bounding box (grown by a pixel for smooth edges), cut to the
-  // canvas's clip.
+  // canvas; of those, the ones within the canvas's clip are drawn. The attributes' planes start at the
+  // box's corner on the canvas whatever the clip, so a clip changes which pixels draw, not their values.
   const PixelCanvas::Clip& clip = canvas.clip();
   const std::int64_t grow = (smooth[0] || smooth[1] || smooth[2]) ? kSubPixel : 0;
-  const std::int64_t px0 = std::max<std::int64_t>(clip.x0, -FloorDiv(-(minX - grow - kHalfPixel), kSubPixel));
-  const std::int64_t px1 = std::min<std::int64_t>(clip.x1 - 1, FloorDiv(maxX + grow - kHalfPixel, kSubPixel));
-  const std::int64_t py0 = std::max<std::int64_t>(clip.y0, -FloorDiv(-(minY - grow - kHalfPixel), kSubPixel));
-  const std::int64_t py1 = std::min<std::int64_t>(clip.y1 - 1, FloorDiv(maxY + grow - kHalfPixel, kSubPixel));
-  if (px0 > px1 || py0 > py1) return 0;
+  const std::int64_t px0 = std::max<std::int64_t>(0, -FloorDiv(-(minX - grow - kHalfPixel), kSubPixel));
+  const std::int64_t px1 =
+      std::min<std::int64_t>(canvas.width() - 1, FloorDiv(maxX + grow - kHalfPixel, kSubPixel));
+  const std::int64_t py0 = std::max<std::int64_t>(0, -FloorDiv(-(minY - grow - kHalfPixel), kSubPixel));
+  const std::int64_t py1 =
+      std::min<std::int64_t>(canvas.height() - 1, FloorDiv(maxY + grow - kHalfPixel, kSubPixel));
+  if (std::max<std::int64_t>(px0, clip.x0) > std::min<std::int64_t>(px1, clip.x1 - 1) ||
+      std::max<std::int64_t>(py0, clip.y0) > std::min<std::int64_t>(py1, clip.y1 - 1)) {
+    return 0;
+  }
 
-  TriangleFiller<Sampler> filler(canvas, v, x, y, area, smooth, px0, px1, py0, py1, sample);
+  TriangleFiller<Sampler> filler(canvas, v, x, y, area, smooth, px0, px1, py0, py1, clip, sample);
   return path == RasterPath::PerPixel ? filler.PerPixel() : filler.Spans();
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/render/rasteriser.h"
@@ -222,6 +223,10 @@ void Noise(PixelCanvas& canvas, std::mt19937& random) {
   }
 }
 
+std::string CaseName(const ::testing::TestParamInfo<PathCase>& param) {
+  return param.param.name;
+}
+
 class RasterPathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(RasterPathTest, TheFastFillDrawsWhatThePlainOneDraws) {
@@ -279,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"FieldGlowAndShadowRandom", Shape::Random, Fill::GlowAndShadow},
                       PathCase{"FieldGlowAndShadowUpright", Shape::Upright, Fill::GlowAndShadow},
                       PathCase{"FieldSlivers", Shape::Sliver, Fill::FaceAndOutline}),
-    [](const ::testing::TestParamInfo<PathCase>& param) { return std::string(param.param.name); });
+    CaseName);
 
 class FieldIndexTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -313,9 +318,46 @@ INSTANTIATE_TEST_SUITE_P(Styles, FieldIndexTest,
                          ::testing::Values(PathCase{"Face", Shape::Upright, Fill::Face},
                                            PathCase{"FaceAndOutline", Shape::Random, Fill::FaceAndOutline},
                                            PathCase{"GlowAndShadow", Shape::Upright, Fill::GlowAndShadow}),
-                         [](const ::testing::TestParamInfo<PathCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         CaseName);
+
+class ClipTest : public ::testing::TestWithParam<PathCase> {};
+
+// A clip decides which pixels a triangle draws, never what they become: inside it the picture is the
+// unclipped one to the bit, outside it the canvas is untouched, on either fill path.
+TEST_P(ClipTest, AClippedDrawIsTheWholeDrawCutToTheClip) {
+  const PathCase& c = GetParam();
+  std::mt19937 random(99u + static_cast<unsigned>(c.fill));
+  const Sources sources(random);
+  const TriangleFill fill = sources.For(c.fill);
+  Triangles triangles(c.shape, random);
+  PixelCanvas background;
+  Noise(background, random);
+  const PixelCanvas::Clip clip{13, 21, 70, 58};
+  for (const RasterPath path : {RasterPath::Fast, RasterPath::PerPixel}) {
+    PixelCanvas whole = background;
+    PixelCanvas clipped = background;
+    clipped.SetClip(clip);
+    for (int n = 0; n < kTrianglesPerCase / 3; ++n) {
+      RasterVertex v[3];
+      triangles.Next(v);
+      const auto smooth = static_cast<std::uint8_t>(c.shape == Shape::Upright ? n % 4 : n % 8);
+      DrawTriangle(whole, v[0], v[1], v[2], fill, smooth, path);
+      DrawTriangle(clipped, v[0], v[1], v[2], fill, smooth, path);
+    }
+    for (std::int32_t y = 0; y < kSide; ++y) {
+      for (std::int32_t x = 0; x < kSide; ++x) {
+        const bool inside = x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1;
+        ASSERT_EQ(clipped.At(x, y), inside ? whole.At(x, y) : background.At(x, y)) << x << ", " << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, ClipTest,
+                         ::testing::Values(PathCase{"Solid", Shape::Random, Fill::Solid},
+                                           PathCase{"UprightTexture", Shape::Upright, Fill::Texture},
+                                           PathCase{"Field", Shape::Random, Fill::GlowAndShadow}),
+                         CaseName);
 
 // A panel's white texture, or any texture of one colour, gives that colour at every pixel that the panel
 // covers whole: no weight of the bilinear mix shows as a stray level in a flat panel.
