@@ -102,6 +102,10 @@ bool Tour::Run() {
     host_.TapAt({r.x + r.width * 0.62f, r.y + r.height * 0.45f});
   }
   Snap("circle-studio-colour");
+  Tap("Canvas/Tab Glow");
+  Tap("Canvas/Glow panel/Shadow");
+  Tap("Canvas/Glow panel/Glow");
+  Snap("circle-studio-glow");
   Tap("Canvas/Tab Font");
   FontLibrary fonts;
   if (auto font = fonts.FindShipped("DejaVu Serif", FontStyle::Bold, true)) {
