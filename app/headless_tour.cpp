@@ -94,12 +94,16 @@ bool Tour::Run() {
   Tap("Canvas/Tab Style");
   Tap("Canvas/Style panel/Bold");
   host_.SetSlider("Canvas/Style panel/Letter gap", 10.0f);
+  host_.SetSlider("Canvas/Style panel/Outline", 0.08f);
   Snap("circle-studio-style");
   Tap("Canvas/Tab Colour");
   Tap("Canvas/Colour panel/Target Top corners");
   if (SceneObject* palette = host_.Find("Canvas/Colour panel/Palette")) {
     const Rectangle2D r = screens::ScreenRect(*palette);
     host_.TapAt({r.x + r.width * 0.62f, r.y + r.height * 0.45f});
+    // A pale yellow outline around the blue letters.
+    Tap("Canvas/Colour panel/Target Outline");
+    host_.TapAt({r.x + r.width * 0.16f, r.y + r.height * 0.85f});
   }
   Snap("circle-studio-colour");
   Tap("Canvas/Tab Glow");

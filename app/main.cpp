@@ -1,7 +1,7 @@
-// The Quillora program. Until the screens exist it runs a short headless session and says what happened:
-// the engine core (components coming to life on a screen, frames, work handed to the main thread from
-// other threads, a screen change), then a typed text laid out with real fonts and warped by the text
-// effects, printed as the corners of each letter.
+// The Quillora program. It opens the app in a desktop window; with --headless it runs a short session
+// without one and says what happened: the engine core (components coming to life on a screen, frames,
+// work handed to the main thread from other threads, a screen change), then a typed text laid out with
+// real fonts and warped by the text effects, printed as the corners of each letter.
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +16,8 @@
 #include "desktop/desktop_alert_dialogs.h"
 #include "desktop/desktop_calendar.h"
 #include "desktop/desktop_gallery.h"
+#include "desktop/window/desktop_reminders.h"
+#include "desktop/window/user_dirs.h"
 #include "device_services/save_to_gallery.h"
 #include "engine/media/image_codec.h"
 #include "engine/render/renderer.h"
@@ -31,9 +33,12 @@
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/sprite.h"
+#include "screens/app_screens.h"
+#include "screens/assets.h"
 #include "text_effects/circular_text_warp.h"
 #include "text_effects/inclination_text.h"
 #include "text_effects/tattoo_effect_up.h"
+#include "window_app.h"
 
 namespace {
 
@@ -117,7 +122,7 @@ void AddDeformedPicture(Screen& screen, std::shared_ptr<Sprite>& keep) {
 
 // Saves the design the way the app does: the picture goes to the gallery's "Logos" album under the local
 // date and time, and a dialog confirms it (answered here with its one button).
-void SaveToTheGallery(Engine& engine, const std::shared_ptr<ImageTexture>& design, DesktopGallery& gallery,
+bool SaveToTheGallery(Engine& engine, const std::shared_ptr<ImageTexture>& design, DesktopGallery& gallery,
                       DesktopAlertDialogs& dialogs) {
   SaveToGallery& saver = engine.screen().CreateObject("Save button").AddComponent<SaveToGallery>();
   saver.Picture = design.get();
@@ -128,11 +133,13 @@ void SaveToTheGallery(Engine& engine, const std::shared_ptr<ImageTexture>& desig
   for (const ShownAlertDialog& dialog : dialogs.shown())
     LogInfo(fmt::format("dialog: \"{}\"", dialog.message));
   for (const std::filesystem::path& file : gallery.saved()) LogInfo(fmt::format("saved '{}'", file.string()));
+  return !gallery.saved().empty();
 }
 
 // One text, three effects, each on its own label, and a deformed picture; printed, drawn into a PNG when
-// `picture` is named, and saved into the gallery under `galleryFolder` when that is named.
-void RunTextEffects(const std::string& text, const std::filesystem::path& picture,
+// `picture` is named, and saved into the gallery under `galleryFolder` when that is named. False, after
+// an error line, when the picture could not be drawn, written or saved.
+bool RunTextEffects(const std::string& text, const std::filesystem::path& picture,
                     const std::filesystem::path& galleryFolder) {
   auto gallery = std::make_shared<DesktopGallery>(galleryFolder);
   auto dialogs = std::make_shared<DesktopAlertDialogs>();
@@ -170,48 +177,78 @@ void RunTextEffects(const std::string& text, const std::filesystem::path& pictur
   arched.SetColour({0.2f, 0.2f, 0.3f, 1.0f});
   engine.RunFrames(2);
   for (const RichTextLabel* label : {&circled, &inclined, &arched}) PrintLetters(*label);
-  if (picture.empty() && galleryFolder.empty()) return;
+  if (picture.empty() && galleryFolder.empty()) return true;
 
   Renderer renderer;
   auto shot = renderer.Capture(engine, 1080, 640, RgbaColour{0.97f, 0.96f, 0.92f, 1.0f});
   if (!shot) {
     LogError(shot.error().message);
-    return;
+    return false;
   }
   if (!picture.empty()) {
     auto png = EncodePng(*shot.value());
     if (!png) {
       LogError(png.error().message);
-      return;
+      return false;
     }
-    if (WriteFileWhole(picture, *png))
-      LogInfo(fmt::format("drew the warped text into '{}'", picture.string()));
+    if (!WriteFileWhole(picture, *png)) return false;
+    LogInfo(fmt::format("drew the warped text into '{}'", picture.string()));
   }
-  if (!galleryFolder.empty()) SaveToTheGallery(engine, shot.value(), *gallery, *dialogs);
+  return galleryFolder.empty() || SaveToTheGallery(engine, shot.value(), *gallery, *dialogs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Quillora: decorative text design, headless"};
+  CLI::App cli{"Quillora: decorative text design. Opens the app in a window on the desktop."};
+  bool headless = false;
+  WindowAppOptions window;
+  cli.add_flag("--headless", headless, "Run without a window: the scripted run, writing its pictures");
+  cli.add_option("--window-size", window.width,
+                 "Window width in window units; the height follows the "
+                 "screen's 9:16 shape (default: fit the display)")
+      ->check(CLI::Range(180, 16384));
   int frames = 5;
   int threads = 4;
   std::string text = "Quillora";
   std::string picture = "out/quillora-effects.png";
-  std::string galleryFolder = "out/gallery";
+  std::string galleryFolder;
   cli.add_option("--frames", frames, "Frames to run on each screen")->check(CLI::Range(1, 100000));
   cli.add_option("--threads", threads, "Worker threads that post to the main thread")
       ->check(CLI::Range(0, 64));
   cli.add_option("--text", text, "Text to warp");
   cli.add_option("--picture", picture, "PNG file to draw the warped text into; empty for none");
   cli.add_option("--gallery", galleryFolder,
-                 "Folder of the photo gallery to save the design into; empty for none");
+                 "Folder of the photo gallery, each album a sub-folder (default: the Pictures folder in the "
+                 "window, out/gallery headless); empty headless for none");
+  std::string shareFolder;
+  cli.add_option("--share-folder", shareFolder,
+                 "Folder the share sheet offers for shares (default: Pictures/Quillora shares)");
   HeadlessTourOptions tour;
-  cli.add_option(
-      "--screens", tour.pictures,
-      "Folder for the pictures of the app's screens, as a scripted visit shows them; empty for none");
-  cli.add_option("--share-outbox", tour.shareOutbox, "Folder the scripted visit shares into");
+  cli.add_option("--screens", tour.pictures,
+                 "Headless: folder for the pictures of the app's screens, as a scripted visit shows them; "
+                 "empty for none");
+  cli.add_option("--share-outbox", tour.shareOutbox, "Headless: folder the scripted visit shares into");
   CLI11_PARSE(cli, argc, argv);
+
+  if (!headless) {
+    window.gallery = galleryFolder.empty() ? UserPicturesFolder() : std::filesystem::path(galleryFolder);
+    window.shareFolder =
+        shareFolder.empty() ? window.gallery / "Quillora shares" : std::filesystem::path(shareFolder);
+    window.remindersFile = DefaultRemindersFile();
+    if (window.width > 0) window.height = window.width * 16 / 9;
+    return RunAppInWindow(window, [](Engine& engine) -> std::string {
+      screens::AssetsResult assets = screens::LoadAppAssets(screens::DefaultAssetsFolder());
+      if (!assets.assets) {
+        std::fprintf(stderr, "quillora: the app's pictures cannot be loaded: %s\n", assets.error.c_str());
+        return {};
+      }
+      screens::RegisterAppScreens(engine,
+                                  std::make_shared<const screens::AppAssets>(std::move(*assets.assets)));
+      return std::string(screens::kFirstScreen);
+    });
+  }
+  if (!cli.get_option("--gallery")->count()) galleryFolder = "out/gallery";
 
   Engine engine;
   engine.RegisterScreen("Menu Showcase", [](Screen& screen) {
@@ -248,7 +285,7 @@ int main(int argc, char** argv) {
   engine.LoadScreen("No such screen");
   engine.RunFrame();
 
-  RunTextEffects(text, picture, galleryFolder);
+  if (!RunTextEffects(text, picture, galleryFolder)) return kExitFailure;
   if (tour.pictures.empty()) return 0;
   tour.gallery =
       galleryFolder.empty() ? std::filesystem::path("out/gallery") : std::filesystem::path(galleryFolder);

@@ -11,6 +11,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
+#include "platform/log.h"
 #include "screens/app_host.h"
 #include "screens/app_screens.h"
 #include "screens/kit.h"
@@ -48,6 +49,8 @@ void StudioFrame(benchmark::State& state, Part part) {
     state.SkipWithError("the app's pictures cannot be loaded");
     return;
   }
+  // The app's own lines (ads loading, saves) would drown the figures.
+  const LogSink previous = SetLogSink([](const LogLine&) {});
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillora-screens-bench";
   screens::AppHostOptions options;
   options.galleryFolder = folder / "gallery";
@@ -72,6 +75,7 @@ void StudioFrame(benchmark::State& state, Part part) {
     benchmark::DoNotOptimize(renderer.canvas().pixels().data());
   }
   std::filesystem::remove_all(folder);
+  SetLogSink(previous);
 }
 void BM_StudioFrame(benchmark::State& state) {
   StudioFrame(state, Part::Whole);

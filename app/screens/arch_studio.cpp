@@ -34,11 +34,11 @@ constexpr Arch kArches[] = {
 }  // namespace
 
 void BuildArchStudio(Screen& screen, const AppAssets& assets) {
-  StudioSpec spec;
-  spec.title = "Arched text";
-  spec.textSize = kTextSize;
-  spec.textBox = {60.0f, 250.0f, 880.0f, 200.0f};
-  Studio studio = BuildStudio(screen, assets, spec);
+  StudioPlan plan;
+  plan.title = "Arched text";
+  plan.textSize = kTextSize;
+  plan.textBox = {60.0f, 250.0f, 880.0f, 200.0f};
+  Studio studio = BuildStudio(screen, assets, plan);
 
   SceneObject& arches = studio.text->sceneObject().parent()->CreateChild("Arches");
   auto shown = std::make_shared<std::vector<std::pair<Ref<TattooEffectUp>, Ref<SceneObject>>>>();

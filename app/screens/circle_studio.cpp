@@ -17,11 +17,11 @@ constexpr float kRadius = 200.0f;
 }  // namespace
 
 void BuildCircleStudio(Screen& screen, const AppAssets& assets) {
-  StudioSpec spec;
-  spec.title = "Text around a circle";
-  spec.textSize = kTextSize;
-  spec.textBox = {60.0f, kDesignBox.h / 2.0f - kLineBox / 2.0f, kDesignBox.w - 120.0f, kLineBox};
-  Studio studio = BuildStudio(screen, assets, spec);
+  StudioPlan plan;
+  plan.title = "Text around a circle";
+  plan.textSize = kTextSize;
+  plan.textBox = {60.0f, kDesignBox.h / 2.0f - kLineBox / 2.0f, kDesignBox.w - 120.0f, kLineBox};
+  Studio studio = BuildStudio(screen, assets, plan);
 
   auto& warp =
       studio.text->sceneObject().AddComponent<Dralune::CircularTextWarp>([](Dralune::CircularTextWarp& c) {

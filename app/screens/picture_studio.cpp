@@ -40,17 +40,17 @@ void AddSwitch(SceneObject& panel, const char* name, float x, float y, Deformer&
 }  // namespace
 
 void BuildPictureStudio(Screen& screen, const AppAssets& assets) {
-  StudioSpec spec;
-  spec.title = "Bend a picture";
-  spec.sampleText = "Quillora";
-  spec.textSize = 80.0f;
-  spec.textBox = {60.0f, 20.0f, 880.0f, 100.0f};
+  StudioPlan plan;
+  plan.title = "Bend a picture";
+  plan.sampleText = "Quillora";
+  plan.textSize = 80.0f;
+  plan.textBox = {60.0f, 20.0f, 880.0f, 100.0f};
   // Under the text: the picture, over a fine grid so that the bends are smooth.
   SceneObject* bentObject = nullptr;
-  spec.underText = [&bentObject](SceneObject& design) {
+  plan.underText = [&bentObject](SceneObject& design) {
     bentObject = &Place(design, "Bent picture", {180.0f, 140.0f, 640.0f, 480.0f});
   };
-  Studio studio = BuildStudio(screen, assets, spec);
+  Studio studio = BuildStudio(screen, assets, plan);
   SceneObject& bent = *bentObject;
   auto& image = bent.AddComponent<DeformableImage>([&](DeformableImage& d) {
     d.LoadStoredValues({.m_xDivisions = 32,

@@ -65,8 +65,8 @@ AdsScript& AddAds(SceneObject& canvas, bool withOverlay, SceneObject* privacyCon
   if (withOverlay) {
     auto style = std::make_shared<Tarvelin::NativeOverlayAdStyle>();
     style->Template = Tarvelin::NativeOverlayAdStyle::TemplateID::Small;
-    // Above the menu's bottom bar, in the SDK's screen pixels (411 x 891 on the reference phone).
-    style->AdPosition = {0, 700};
+    // Under the menu's links, in the SDK's screen pixels (411 x 891 on the reference phone).
+    style->AdPosition = {0, 720};
     style->MainBackgroundColor = theme::kCard;
     overlay = &object.AddComponent<Tarvelin::NativeOverlayAdController>(
         [&](Tarvelin::NativeOverlayAdController& c) { c.LoadStoredValues({std::move(style)}); });
@@ -137,6 +137,11 @@ void StudioScript::TextTyped(std::string_view text) {
 }
 
 void StudioScript::ShowPanel(std::size_t index) {
+  // Opening the fonts asks, once, to read the user's files, before any import needs it.
+  if (index == kFontPanel && !askedFilePermission_) {
+    askedFilePermission_ = true;
+    if (FontFileImporter* importer = fontImporter.get()) importer->RequestPermissionAsynchronously(true);
+  }
   for (std::size_t i = 0; i < panels.size(); ++i) {
     if (SceneObject* panel = panels[i].get()) panel->SetObjectActive(i == index);
   }
@@ -188,7 +193,7 @@ void StudioScript::OnFontPicked() {
   if (ScrollList* list = fontList.get()) {
     std::vector<ListItem> items;
     for (std::size_t k = 0; k < list->itemCount(); ++k) items.push_back(list->item(k));
-    items.push_back({loaded.font->familyName(), nullptr, loaded.font});
+    items.push_back({loaded.font->familyName() + " (imported)", nullptr, loaded.font});
     list->SetItems(std::move(items));
     list->SetSelectedIndex(static_cast<int>(list->itemCount()) - 1);
     list->ScrollIntoView(list->itemCount() - 1);
@@ -247,7 +252,8 @@ void StudioScript::ApplyPickedColour() {
       corners[3] = colour;
       break;
     case ColourTarget::Outline:
-      label->SetOutline(colour, std::max(label->outlineWidth(), 0.1f));
+      // A colour for an outline that is not drawn yet draws a thin one, so that the pick shows.
+      label->SetOutline(colour, label->outlineWidth() > 0.0f ? label->outlineWidth() : 0.04f);
       return;
     case ColourTarget::Background:
       if (ColorPickerEvents* events = pickerEvents.get()) events->PUBLIC_SetColor(designCard);
@@ -391,9 +397,10 @@ void AddStylePanel(SceneObject& panel, RichTextLabel& text) {
   constexpr float kSlider = 78.0f;
   AddSliderRow(panel, "Size", "Size", {0.0f, 1 * kSlider + 10.0f, 1000.0f, 70.0f}, 24.0f, 200.0f, 4.0f,
                text.fontSize(), with([](RichTextLabel& l, float v) { l.SetFontSize(v); }));
-  AddSliderRow(panel, "Outline", "Outline", {0.0f, 2 * kSlider + 10.0f, 1000.0f, 70.0f}, 0.0f, 1.0f, 0.1f,
+  // The outline's width is a share of the font size: a tenth of it is already bold.
+  AddSliderRow(panel, "Outline", "Outline", {0.0f, 2 * kSlider + 10.0f, 1000.0f, 70.0f}, 0.0f, 0.3f, 0.02f,
                text.outlineWidth(),
-               with([](RichTextLabel& l, float v) { l.SetOutline(l.outlineColour(), v); }), 1);
+               with([](RichTextLabel& l, float v) { l.SetOutline(l.outlineColour(), v); }), 2);
   AddSliderRow(panel, "Letter gap", "Letter gap", {0.0f, 3 * kSlider + 10.0f, 1000.0f, 70.0f}, -20.0f, 60.0f,
                5.0f, text.characterSpacing(),
                with([](RichTextLabel& l, float v) { l.SetCharacterSpacing(v); }));
@@ -494,7 +501,7 @@ void AddPicturePanel(SceneObject& panel, StudioScript& script) {
 
 }  // namespace
 
-Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& spec) {
+Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioPlan& plan) {
   SceneObject& canvas = MakeCanvas(screen);
   SceneObject& scripts = canvas.CreateChild("Scripts");
   auto& script = scripts.AddComponent<StudioScript>();
@@ -505,7 +512,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
       canvas, "Back", "\u2039 Menu", {kMargin, 150.0f, 220.0f, 100.0f}, [s] { s->Back(); },
       ButtonLook::Secondary);
   Caption(
-      canvas, "Title", spec.title, {280.0f, 150.0f, 760.0f, 100.0f},
+      canvas, "Title", plan.title, {280.0f, 150.0f, 760.0f, 100.0f},
       {.size = 48.0f, .colour = theme::kInk, .alignment = TextAlignment::Right, .style = FontStyle::Bold});
 
   // The design: a white card, the gallery picture, the text on top.
@@ -515,11 +522,11 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
   auto& view = pictureObject.AddComponent<TextureView>([](TextureView& v) { v.SetColour(theme::kClear); });
   view.SetReceivesPointer(false);
   auto& opener = pictureObject.AddComponent<OpenGallery>();
-  if (spec.underText) spec.underText(design);
-  SceneObject& textObject = Place(design, "Text", spec.textBox);
+  if (plan.underText) plan.underText(design);
+  SceneObject& textObject = Place(design, "Text", plan.textBox);
   RichTextLabel& text = textObject.AddComponent<RichTextLabel>([&](RichTextLabel& l) {
-    l.SetText(spec.sampleText);
-    l.SetFontSize(spec.textSize);
+    l.SetText(plan.sampleText);
+    l.SetFontSize(plan.textSize);
     l.SetColour(RgbaColour::White());
     l.SetCornerColours({theme::kInk, theme::kInk, theme::kInk, theme::kInk});
     l.SetAlignment(TextAlignment::Centre);
@@ -533,7 +540,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
     f.SetCharacterLimit(60);
     f.SetTextSize(40.0f);
     f.SetPlaceholder("Type your text");
-    f.SetText(spec.sampleText);
+    f.SetText(plan.sampleText);
   });
   Ref<TextField> fieldRef(&field);
   field.changed.AddListener([s, fieldRef] {
@@ -558,7 +565,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
   }
   AddStylePanel(*panels[1], text);
   AddColourPanel(*panels[2], script, assets);
-  AddFontPanel(*panels[3], script, Engine::Of(screen.engine()).fonts());
+  AddFontPanel(*panels[StudioScript::kFontPanel], script, Engine::Of(screen.engine()).fonts());
   AddPicturePanel(*panels[4], script);
   script.layers = std::make_shared<TextLayers>(text);
   script.layers->BuildControls(*panels[5]);
@@ -573,7 +580,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& sp
 
   // The components the scripts link, and the dialog's texts.
   auto& typed = scripts.CreateChild("Typed text").AddComponent<PlainTextLabel>();
-  typed.SetText(spec.sampleText);
+  typed.SetText(plan.sampleText);
   auto& remover = scripts.AddComponent<RemoveNewlines>([&](RemoveNewlines& r) { r.legacyText = &typed; });
   SceneObject& success =
       DialogText(scripts, "Saved text", "Saved! Your design is in the gallery, in the album Logos.");

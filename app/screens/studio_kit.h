@@ -109,6 +109,9 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   // The design text's shadow and glow (its font material).
   std::shared_ptr<TextLayers> layers;
 
+  // The index of the Font tab's panel.
+  static constexpr std::size_t kFontPanel = 3;
+
   // --- Operations the controls call ---
   // The text field's text: its line breaks are removed and the rest goes to the design.
   void TextTyped(std::string_view text);
@@ -153,6 +156,7 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   std::shared_ptr<Font> importedFont_;
   std::string loadedPath_;
   bool pictureShown_ = false;
+  bool askedFilePermission_ = false;
 };
 
 // The parts a studio's own source adds its effect to.
@@ -165,7 +169,7 @@ struct Studio {
   SceneObject* effectPanel = nullptr;
 };
 
-struct StudioSpec {
+struct StudioPlan {
   std::string title;
   std::string sampleText = "Quillora";
   float textSize = 96.0f;
@@ -176,7 +180,7 @@ struct StudioSpec {
 };
 
 // Builds the common parts of a studio on `screen` and returns where the effect goes.
-Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioSpec& spec);
+Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioPlan& plan);
 
 // A row "Title  [slider]  value" for a number between `min` and `max` in steps of `step`; `onChange` gets
 // each new value. The slider is the child "Slider", the value caption the child "Value".

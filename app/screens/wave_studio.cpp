@@ -28,13 +28,13 @@ constexpr float kTextSize = 88.0f;
 }  // namespace
 
 void BuildWaveStudio(Screen& screen, const AppAssets& assets) {
-  StudioSpec spec;
-  spec.title = "Magnify, wave and arc";
-  spec.sampleText = "Quillora";
-  spec.textSize = kTextSize;
+  StudioPlan plan;
+  plan.title = "Magnify, wave and arc";
+  plan.sampleText = "Quillora";
+  plan.textSize = kTextSize;
   // Two lines' room, so that a longer text wraps and the line shift shows.
-  spec.textBox = {220.0f, 210.0f, 560.0f, 300.0f};
-  Studio studio = BuildStudio(screen, assets, spec);
+  plan.textBox = {220.0f, 210.0f, 560.0f, 300.0f};
+  Studio studio = BuildStudio(screen, assets, plan);
   studio.text->SetWordWrap(true);
 
   auto& effect = studio.text->sceneObject().AddComponent<InclinationText>([](InclinationText& t) {

@@ -27,10 +27,22 @@ void DesktopApplication::SetPhysics3DSimulationMode(PhysicsSimulationMode mode) 
   mode3D_ = mode;
 }
 
+void DesktopApplication::SetUrlOpener(UrlOpener opener) {
+  std::lock_guard lock(mutex_);
+  opener_ = std::move(opener);
+}
+
 void DesktopApplication::OpenUrl(std::string_view address) {
+  UrlOpener opener;
   {
     std::lock_guard lock(mutex_);
     openedUrls_.emplace_back(address);
+    opener = opener_;
+  }
+  if (opener) {
+    LogInfo(fmt::format("Browser: opening '{}'.", PrintableForLog(address)));
+    opener(address);
+    return;
   }
   LogInfo(
       fmt::format("Browser: asked to open '{}' (recorded; this desktop build opens no browser).", address));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,10 +17,13 @@ namespace quillora {
 std::string PrintableForLog(std::string_view text);
 
 // The application on the desktop. Physics modes are kept as settings (this engine has no physics of its
-// own). Web addresses are recorded and logged, never launched: nothing built from an address ever reaches
-// a shell or another program.
+// own). Web addresses are recorded and logged, and handed to the opener when one is set (the window sets
+// the browser's); none ever reaches a shell.
 class DesktopApplication final : public Application {
  public:
+  using UrlOpener = std::function<void(std::string_view address)>;
+  void SetUrlOpener(UrlOpener opener);
+
   PhysicsSimulationMode physics2DSimulationMode() const override;
   void SetPhysics2DSimulationMode(PhysicsSimulationMode mode) override;
   PhysicsSimulationMode physics3DSimulationMode() const override;
@@ -33,6 +37,7 @@ class DesktopApplication final : public Application {
   PhysicsSimulationMode mode2D_ = PhysicsSimulationMode::FixedUpdate;
   PhysicsSimulationMode mode3D_ = PhysicsSimulationMode::FixedUpdate;
   std::vector<std::string> openedUrls_;
+  UrlOpener opener_;
 };
 
 // A desktop has no vibration motor: the presets asked for are recorded and logged.

@@ -46,6 +46,12 @@ bool DesktopFilePicker::AnswerPick(std::optional<std::filesystem::path> path) {
   return true;
 }
 
+std::optional<std::vector<std::string>> DesktopFilePicker::openPickTypes() const {
+  std::lock_guard lock(mutex_);
+  if (!open_) return std::nullopt;
+  return open_->allowedTypes;
+}
+
 std::optional<std::string> DesktopFilePicker::FileTypeForExtension(std::string_view extension) const {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   std::string lower(extension);

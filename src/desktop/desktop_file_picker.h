@@ -24,6 +24,8 @@ class DesktopFilePicker final : public FilePicker {
   void QueueCancel();
   // The user picks (or, with nothing, cancels) in the open picker. False when no picker is open.
   bool AnswerPick(std::optional<std::filesystem::path> path);
+  // The file types the open picker allows, or nothing when no picker is open.
+  std::optional<std::vector<std::string>> openPickTypes() const;
 
   std::optional<std::string> FileTypeForExtension(std::string_view extension) const override;
   bool IsBusy() const override;

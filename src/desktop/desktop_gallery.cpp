@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -268,6 +270,70 @@ std::vector<std::filesystem::path> DesktopGallery::saved() const {
   return saved_;
 }
 
+void DesktopGallery::SetPersonAnswers(bool person) {
+  std::lock_guard lock(mutex_);
+  personAnswers_ = person;
+}
+
+std::optional<int> DesktopGallery::openSelection() const {
+  std::lock_guard lock(mutex_);
+  if (!open_) return std::nullopt;
+  return open_->maxItems;
+}
+
+bool DesktopGallery::AnswerSelection(std::vector<std::filesystem::path> pictures) {
+  std::optional<OpenSelection> open;
+  {
+    std::lock_guard lock(mutex_);
+    open.swap(open_);
+  }
+  if (!open) return false;
+  Answer(open->requester, std::move(pictures), open->maxItems, std::move(open->done));
+  return true;
+}
+
+std::vector<std::filesystem::path> DesktopGallery::Pictures(std::size_t limit) const {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> albums;
+  std::error_code ec;
+  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && it->path().filename().string().front() != '.') albums.push_back(it->path());
+  }
+  std::sort(albums.begin(), albums.end());
+  std::vector<fs::path> pictures;
+  for (const fs::path& album : albums) {
+    std::vector<fs::path> inAlbum;
+    for (fs::directory_iterator it(album, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string extension = it->path().extension().string();
+      std::transform(extension.begin(), extension.end(), extension.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      const bool picture = extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+      if (picture && it->is_regular_file(ec) && it->path().filename().string().front() != '.') {
+        inAlbum.push_back(it->path());
+      }
+    }
+    std::sort(inAlbum.begin(), inAlbum.end());
+    for (fs::path& p : inAlbum) {
+      if (pictures.size() >= limit) return pictures;
+      pictures.push_back(std::move(p));
+    }
+  }
+  return pictures;
+}
+
+void DesktopGallery::Answer(const Ref<const ScriptComponent>& requester,
+                            std::vector<std::filesystem::path> pictures, int maxItems,
+                            ServiceResultCallback<std::vector<std::shared_ptr<MediaItem>>> done) {
+  std::vector<std::shared_ptr<MediaItem>> items;
+  for (auto& path : pictures) {
+    if (maxItems > 0 && items.size() >= static_cast<std::size_t>(maxItems)) break;
+    items.push_back(std::make_shared<DesktopMediaItem>(std::move(path), limits_, worker_));
+  }
+  PostAnswer(requester, [done = std::move(done), items = std::move(items)]() mutable {
+    done(std::move(items), std::nullopt);
+  });
+}
+
 void DesktopGallery::SelectMedia(const ScriptComponent& requester, const MediaSelectOptions& options,
                                  ServiceResultCallback<std::vector<std::shared_ptr<MediaItem>>> done) {
   Selection selection;
@@ -276,20 +342,21 @@ void DesktopGallery::SelectMedia(const ScriptComponent& requester, const MediaSe
     if (!selections_.empty()) {
       selection = std::move(selections_.front());
       selections_.pop_front();
+    } else if (personAnswers_) {
+      if (open_) {
+        selection.error = ServiceError("The gallery picker is open already; choose there or close it first.");
+      } else {
+        open_ = OpenSelection{Ref<const ScriptComponent>(&requester), std::move(done), options.maxItems};
+        return;
+      }
     }
   }
   if (selection.error) {
     PostAnswer(requester, [done = std::move(done), error = *selection.error] { done({}, error); });
     return;
   }
-  std::vector<std::shared_ptr<MediaItem>> items;
-  for (auto& path : selection.pictures) {
-    if (options.maxItems > 0 && items.size() >= static_cast<std::size_t>(options.maxItems)) break;
-    items.push_back(std::make_shared<DesktopMediaItem>(std::move(path), limits_, worker_));
-  }
-  PostAnswer(requester, [done = std::move(done), items = std::move(items)]() mutable {
-    done(std::move(items), std::nullopt);
-  });
+  Answer(Ref<const ScriptComponent>(&requester), std::move(selection.pictures), options.maxItems,
+         std::move(done));
 }
 
 std::optional<std::string> DesktopGallery::SafeName(std::string_view name, std::string_view what,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/media/image_codec.h"
+#include "platform/engine_object.h"
 #include "platform/gallery.h"
 
 namespace quillora {
@@ -47,8 +48,10 @@ class GalleryFileSystem {
 // created exclusively and written in place instead. A failed write (a full disk) leaves neither a
 // half-written picture nor the temporary file.
 //
-// Selecting: there is no picker window on the desktop, so the answers are scripted: the paths of real
-// picture files, or an error. With nothing scripted the user closes the picker choosing nothing.
+// Selecting: the answers are scripted: the paths of real picture files, or an error. With nothing
+// scripted the user closes the picker choosing nothing, unless person answers are on (the window): then
+// the picker stays open until AnswerSelection gives the person's choice (none: closed choosing nothing).
+// A selection asked for while the picker is open is answered at once with an error.
 class DesktopGallery final : public PhotoGallery {
  public:
   explicit DesktopGallery(std::filesystem::path root, ImageLimits limits = {},
@@ -61,6 +64,15 @@ class DesktopGallery final : public PhotoGallery {
 
   void ScriptSelection(std::vector<std::filesystem::path> pictures);
   void ScriptSelectionError(ServiceError error);
+
+  void SetPersonAnswers(bool person);
+  // The most items the open picker takes, or nothing when no picker is open.
+  std::optional<int> openSelection() const;
+  // Closes the open picker with the chosen pictures (empty: cancelled). False when none is open.
+  bool AnswerSelection(std::vector<std::filesystem::path> pictures);
+  // The pictures of the gallery, album by album (sorted by name), that the picker offers: PNG and JPEG
+  // files of the root's sub-folders, at most `limit`.
+  std::vector<std::filesystem::path> Pictures(std::size_t limit) const;
 
   void SelectMedia(const ScriptComponent& requester, const MediaSelectOptions& options,
                    ServiceResultCallback<std::vector<std::shared_ptr<MediaItem>>> done) override;
@@ -99,7 +111,17 @@ class DesktopGallery final : public PhotoGallery {
   ImageLimits limits_;
   std::shared_ptr<GalleryFileSystem> files_;
   mutable std::mutex mutex_;
+  struct OpenSelection {
+    Ref<const ScriptComponent> requester;
+    ServiceResultCallback<std::vector<std::shared_ptr<MediaItem>>> done;
+    int maxItems = 1;
+  };
+  void Answer(const Ref<const ScriptComponent>& requester, std::vector<std::filesystem::path> pictures,
+              int maxItems, ServiceResultCallback<std::vector<std::shared_ptr<MediaItem>>> done);
+
   std::deque<Selection> selections_;
+  bool personAnswers_ = false;
+  std::optional<OpenSelection> open_;
   std::vector<std::filesystem::path> saved_;
   // Worker thread only: the next number to try for a name that was taken (album folder / name and
   // extension), and the album folders whose filesystem has no hard links.

@@ -31,6 +31,10 @@ void DesktopNotifications::Receive(const ReceivedNotification& notification) {
 }
 
 std::size_t DesktopNotifications::DeliverDue(LocalDateTime now) {
+  return TakeDue(now).size();
+}
+
+std::vector<LocalNotification> DesktopNotifications::TakeDue(LocalDateTime now) {
   std::vector<LocalNotification> due;
   {
     std::lock_guard lock(mutex_);
@@ -44,7 +48,30 @@ std::size_t DesktopNotifications::DeliverDue(LocalDateTime now) {
     scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), isDue), scheduled_.end());
   }
   for (const auto& n : due) Receive(ReceivedNotification{n});
-  return due.size();
+  if (!due.empty()) ScheduleChanged();
+  return due;
+}
+
+void DesktopNotifications::Restore(std::vector<LocalNotification> notifications) {
+  std::lock_guard lock(mutex_);
+  for (LocalNotification& n : notifications) {
+    std::erase_if(scheduled_, [&](const LocalNotification& s) { return s.identifier == n.identifier; });
+    scheduled_.push_back(std::move(n));
+  }
+}
+
+void DesktopNotifications::SetScheduleChanged(std::function<void()> changed) {
+  std::lock_guard lock(mutex_);
+  scheduleChanged_ = std::move(changed);
+}
+
+void DesktopNotifications::ScheduleChanged() {
+  std::function<void()> changed;
+  {
+    std::lock_guard lock(mutex_);
+    changed = scheduleChanged_;
+  }
+  if (changed) changed();
 }
 
 std::vector<LocalNotification> DesktopNotifications::scheduled() const {
@@ -92,13 +119,17 @@ void DesktopNotifications::UnsubscribeReceived(NotificationSubscription subscrip
 }
 
 void DesktopNotifications::CancelAllScheduled() {
-  std::lock_guard lock(mutex_);
-  scheduled_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    scheduled_.clear();
+  }
+  ScheduleChanged();
 }
 
 void DesktopNotifications::Schedule(const ScriptComponent& requester, LocalNotification notification,
                                     ServiceDoneCallback done) {
   OptionalServiceError error;
+  bool changed = false;
   {
     std::lock_guard lock(mutex_);
     if (scheduleFailure_) {
@@ -114,8 +145,10 @@ void DesktopNotifications::Schedule(const ScriptComponent& requester, LocalNotif
                     [&](const LocalNotification& n) { return n.identifier == notification.identifier; });
       LogInfo("Notifications: scheduled " + notification.ToString() + ".");
       scheduled_.push_back(std::move(notification));
+      changed = true;
     }
   }
+  if (changed) ScheduleChanged();
   PostAnswer(requester, [done = std::move(done), error] { done(!error, error); });
 }
 

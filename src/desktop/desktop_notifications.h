@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,7 +14,9 @@ namespace quillora {
 
 // Local notifications on the desktop: the schedule is kept in memory, the user's answer to the permission
 // question is scripted (Authorized unless set), and notifications arrive when the test or the program says
-// so: Receive for any notification, DeliverDue for the scheduled ones whose time has come.
+// so: Receive for any notification, DeliverDue for the scheduled ones whose time has come. Keeping the
+// schedule beyond the process and showing what is due is the window's (DesktopReminders), which hears of
+// every change of the schedule.
 class DesktopNotifications final : public LocalNotifications {
  public:
   struct PermissionRequest {
@@ -30,6 +33,12 @@ class DesktopNotifications final : public LocalNotifications {
   // Receives every one-time notification whose trigger is at or before `now` and takes it off the schedule.
   // Repeating ones are left alone: the desktop does not work out their next dates. Returns how many.
   std::size_t DeliverDue(LocalDateTime now);
+  // The same, returning what was received.
+  std::vector<LocalNotification> TakeDue(LocalDateTime now);
+  // Puts notifications kept from an earlier run back on the schedule, as they were; no answer, no log.
+  void Restore(std::vector<LocalNotification> notifications);
+  // Called, on the thread that changed it and outside the lock, after each change of the schedule.
+  void SetScheduleChanged(std::function<void()> changed);
 
   std::vector<LocalNotification> scheduled() const;
   std::vector<PermissionRequest> permissionRequests() const;
@@ -52,6 +61,8 @@ class DesktopNotifications final : public LocalNotifications {
     std::shared_ptr<std::atomic<bool>> live;
   };
 
+  void ScheduleChanged();
+
   mutable std::mutex mutex_;
   NotificationPermissionStatus permission_ = NotificationPermissionStatus::Authorized;
   OptionalServiceError permissionError_;
@@ -60,6 +71,7 @@ class DesktopNotifications final : public LocalNotifications {
   std::vector<PermissionRequest> permissionRequests_;
   std::map<NotificationSubscription, Subscriber> subscribers_;
   NotificationSubscription lastSubscription_ = 0;
+  std::function<void()> scheduleChanged_;
 };
 
 }  // namespace quillora

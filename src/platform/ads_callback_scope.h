@@ -82,7 +82,15 @@ class AdCallbackScope {
         return;
       }
       below = top;
+#if defined(__GNUC__) && !defined(__clang__)
+      // g++ 12 at -O3 takes this for a dangling store; the destructor unlinks the entry before it ends.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
       top = this;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     ~Entry() {
       if (!entered) return;

@@ -147,6 +147,19 @@ TEST_F(CircleStudio, AGoodFontFileBecomesTheDesignsFontAndABrokenOneLeavesIt) {
   EXPECT_THAT(status->text(), HasSubstr("font is unchanged"));
 }
 
+TEST_F(CircleStudio, OpeningTheFontsAsksOnceToReadTheUsersFiles) {
+  auto permissionLines = [&] {
+    int count = 0;
+    for (const std::string& line : log.texts()) count += line == "[info] Permission result: Granted" ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(permissionLines(), 0);
+  Tap("Canvas/Tab Font");
+  Tap("Canvas/Tab Style");
+  Tap("Canvas/Tab Font");
+  EXPECT_EQ(permissionLines(), 1);
+}
+
 TEST_F(CircleStudio, AShippedFontChosenInTheListDrawsTheText) {
   Tap("Canvas/Tab Font");
   const ScrollList& list = *Script().fontList;

@@ -414,6 +414,30 @@ TEST_F(DeformableImageTest, DivisionsPastTheMeshIndexLimitAreRefusedAndThePrevio
                                  "indices can address; the previous grid is kept.");
   }
 
+  // A screen that stores such counts gets no grid at all until they are brought back.
+  {
+    testing::LogCapture log;
+    const auto stored = AtlasSprite({0, 0, 100, 100});
+    SceneObject& other = canvasObject->CreateChild("Stored");
+    other.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.0f, 0.0f}, {50.0f, 50.0f}); });
+    auto& refused = other.AddComponent<DeformableImage>([&](DeformableImage& d) {
+      DeformableImage::StoredValues values;
+      values.m_xDivisions = 30000;
+      values.m_yDivisions = 30000;
+      values.m_Sprite = stored.get();
+      d.LoadStoredValues(values);
+    });
+    engine.RunFrames(2);
+    EXPECT_EQ(refused.gridVertices(), nullptr);
+    EXPECT_TRUE(refused.finalVertices().empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+    refused.xDivisions(2);
+    refused.yDivisions(2);
+    engine.RunFrame();
+    ASSERT_NE(refused.gridVertices(), nullptr);
+    EXPECT_EQ(refused.gridVertices()->size(), 9u);
+  }
+
   // Back within the limit, the grid follows the counts again.
   image->xDivisions(4);
   image->yDivisions(4);

@@ -182,6 +182,7 @@ bool SimulatedAdNetwork::ClickFullScreenAd() {
   std::lock_guard lock(mutex_);
   if (!fullScreen_) return false;
   const Key key = *fullScreen_;
+  if (Ad* ad = FindAd(key.first, key.second)) ++ad->record.clicks;
   Later(std::chrono::milliseconds(0), [this, key] {
     std::vector<EventCallback> clicked;
     {
@@ -190,6 +191,17 @@ bool SimulatedAdNetwork::ClickFullScreenAd() {
     }
     Fire(clicked);
   });
+  return true;
+}
+
+bool SimulatedAdNetwork::ClickAd(AdFormat format, std::uint64_t id) {
+  {
+    std::lock_guard lock(mutex_);
+    Ad* ad = FindAd(format, id);
+    if (ad == nullptr || !ad->record.visible) return false;
+    ++ad->record.clicks;
+  }
+  Log(std::string(AdFormatName(format)) + " ad " + std::to_string(id) + " was tapped; the click is recorded.");
   return true;
 }
 

@@ -76,6 +76,7 @@ struct AdRecord {
   int x = 0;
   int y = 0;
   int renders = 0;
+  int clicks = 0;  // taps on the ad
 };
 
 // The ads SDK on a desktop: an ad network simulated on the SDK's worker thread. Loads are answered after
@@ -122,6 +123,9 @@ class SimulatedAdNetwork final : public AdsSdk {
   // The user closes the full-screen ad on screen, or taps it. False when none is on screen.
   bool DismissFullScreenAd();
   bool ClickFullScreenAd();
+  // The user taps an ad on screen (a banner or a native overlay, which have no click events of their
+  // own): the click is recorded and logged. False when that ad is not on screen.
+  bool ClickAd(AdFormat format, std::uint64_t id);
 
   // What the network has seen.
   std::optional<AdRecord> Find(AdFormat format, std::uint64_t id) const;

@@ -1,6 +1,8 @@
 #include "platform/maths.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/noise.h"
 
@@ -43,8 +45,16 @@ constexpr unsigned char kPermutation[256] = {
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,
     222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
+// The table twice over, so that every index the noise forms (a cell, plus a cell, plus one: at most
+// 511) reads it without wrapping.
+constexpr auto kDoubledPermutation = [] {
+  std::array<unsigned char, 512> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = kPermutation[i & 255];
+  return table;
+}();
+
 int Hash(int i) {
-  return kPermutation[i & 255];
+  return kDoubledPermutation[static_cast<std::size_t>(i)];
 }
 
 // The lattice cell of a floored coordinate, modulo 256 so that no magnitude can overflow an index.
@@ -65,15 +75,13 @@ Lattice LatticeByRemainder(float v) {
   return {floored, CellByRemainder(floored)};
 }
 
-// The same corner from one conversion to int wherever an int holds the coordinate, without a call to
-// fmod: truncated, stepped down for a negative with a fraction, the int is the floored value, and its
-// low eight bits in two's complement are its remainder modulo 256 in [0, 256), which is what the
-// remainder plus 256 for a negative gives. Past 2^24 every float is whole and converts both ways
-// exactly. Only the floored value of -0 comes out as +0, a zero's sign that never reaches the result
-// (see GradientByTable).
-Lattice LatticeByInt(float v) {
-  constexpr float kIntRange = 2147483648.0f;  // 2^31
-  if (!(std::fabs(v) < kIntRange)) return LatticeByRemainder(v);
+// The same corner from one conversion to int, for a coordinate an int holds, without a call to fmod:
+// truncated, stepped down for a negative with a fraction, the int is the floored value, and its low
+// eight bits in two's complement are its remainder modulo 256 in [0, 256), which is what the remainder
+// plus 256 for a negative gives. Past 2^24 every float is whole and converts both ways exactly. Only
+// the floored value of -0 comes out as +0, a zero's sign that never reaches the result (see
+// GradientByTable).
+Lattice LatticeInIntRange(float v) {
   int i = static_cast<int>(v);
   if (static_cast<float>(i) > v) --i;
   return {static_cast<float>(i), i & 255};
@@ -121,9 +129,9 @@ float GradientByTable(int hash, float x, float y) {
   return kX[hash & 7] * x + kY[hash & 7] * y;
 }
 
+// The noise of finite coordinates.
 template <Lattice (*LatticeOf)(float), float (*Gradient)(int, float, float)>
-float Noise(float x, float y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+float FiniteNoise(float x, float y) {
   const Lattice lx = LatticeOf(x);
   const Lattice ly = LatticeOf(y);
   const float fx = lx.floored;
@@ -147,14 +155,25 @@ float Noise(float x, float y) {
   return mapped < 0.0f ? 0.0f : (mapped > 1.0f ? 1.0f : mapped);
 }
 
+template <float (*Gradient)(int, float, float)>
+float AnyNoise(float x, float y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+  return FiniteNoise<LatticeByRemainder, Gradient>(x, y);
+}
+
 }  // namespace
 
 float PerlinNoise(float x, float y) {
-  return Noise<LatticeByInt, GradientByTable>(x, y);
+  // Coordinates an int holds, which are finite, are the common case (not-a-number fails the test).
+  constexpr float kIntRange = 2147483648.0f;  // 2^31
+  if (std::fabs(x) < kIntRange && std::fabs(y) < kIntRange) {
+    return FiniteNoise<LatticeInIntRange, GradientByTable>(x, y);
+  }
+  return AnyNoise<GradientByTable>(x, y);
 }
 
 float PerlinNoiseReference(float x, float y) {
-  return Noise<LatticeByRemainder, GradientBySwitch>(x, y);
+  return AnyNoise<GradientBySwitch>(x, y);
 }
 
 }  // namespace quillora

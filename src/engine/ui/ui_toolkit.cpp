@@ -22,6 +22,7 @@ void UiToolkit::Rebuild() {
     if (!e.owner->alive.load(std::memory_order_acquire)) continue;
     e.target->layoutQueued_ = false;
     e.target->RebuildLayout();
+    ++rebuilds_;
   }
   running_.clear();
   running_.swap(graphics_);
@@ -29,6 +30,7 @@ void UiToolkit::Rebuild() {
     if (!e.owner->alive.load(std::memory_order_acquire)) continue;
     e.target->graphicQueued_ = false;
     e.target->RebuildGraphic();
+    ++rebuilds_;
   }
   running_.clear();
   rebuilding_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ class UiToolkit {
   void Rebuild();
 
   bool rebuilding() const { return rebuilding_; }
+  // Elements rebuilt so far: a window redraws only when it grew.
+  std::uint64_t rebuilds() const { return rebuilds_; }
 
  private:
   struct Entry {
@@ -27,6 +30,7 @@ class UiToolkit {
   };
   std::vector<Entry> layouts_, graphics_, running_;
   bool rebuilding_ = false;
+  std::uint64_t rebuilds_ = 0;
 };
 
 }  // namespace quillora
