@@ -50,15 +50,7 @@ TextLayers::TextLayers(RichTextLabel& text)
   material_->SetFloat(fm::kGlowSize, kGlowSize * kHundredths);
   material_->SetFloat(fm::kGlowStrength, kGlowStrength * kHundredths);
   material_->SetColour(fm::kGlowColour, kGlowColour);
-  Share(text);
-}
-
-void TextLayers::Share(RichTextLabel& label) const {
-  label.SetFontMaterial(material_);
-}
-
-bool TextLayers::IsOn(Layer layer) const {
-  return material_->IsKeywordEnabled(KeywordOf(layer));
+  text.SetFontMaterial(material_);
 }
 
 void TextLayers::SetOn(Layer layer, bool on) {

@@ -22,13 +22,11 @@ class TextLayers {
  public:
   enum class Layer { Shadow, Glow };
 
-  // Gives `text` a font material of its own; further labels of the same design share it.
+  // Gives `text` a font material of its own, the one the controls set.
   explicit TextLayers(RichTextLabel& text);
 
   const std::shared_ptr<Material>& material() const { return material_; }
-  void Share(RichTextLabel& label) const;
 
-  bool IsOn(Layer layer) const;
   // Switches the layer's keyword and shows it on the layer's switch.
   void SetOn(Layer layer, bool on);
   // A colour from the palette: it replaces the layer's colour but not its see-through amount (a shadow

@@ -301,6 +301,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const Material& m) { return m.GetFloat(fm::kOutlineSoftness); }, 0.1f}),
     CaseName());
 
+TEST_F(LayersJourney, EachStudioDrawsItsTextWithTheMaterialItsControlsSet) {
+  std::vector<std::shared_ptr<Material>> seen;  // held, so that no later material takes an earlier address
+  host.Start();
+  for (const StudioCase& studio : kStudios) {
+    Tap(studio.entry);
+    ASSERT_EQ(host.screenName(), studio.screen);
+    const std::shared_ptr<Material>& material = DesignText().fontMaterial();
+    ASSERT_NE(material, nullptr) << studio.name;
+    EXPECT_EQ(material, Script().layers->material()) << studio.name;
+    for (const auto& earlier : seen)
+      EXPECT_NE(material, earlier) << studio.name << " has a material of its own";
+    seen.push_back(material);
+    Tap("Canvas/Back");
+  }
+}
+
 TEST_F(LayersJourney, ASoftOutlineDrawsNothingWhileTheTextHasNoOutline) {
   Open("Canvas/Open circle studio", screens::kCircleStudio);
   const auto plain = Save();
