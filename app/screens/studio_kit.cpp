@@ -65,8 +65,8 @@ AdsScript& AddAds(SceneObject& canvas, bool withOverlay, SceneObject* privacyCon
   if (withOverlay) {
     auto style = std::make_shared<Tarvelin::NativeOverlayAdStyle>();
     style->Template = Tarvelin::NativeOverlayAdStyle::TemplateID::Small;
-    // Under the menu's links, in the SDK's screen pixels (411 x 891 on the reference phone).
-    style->AdPosition = {0, 720};
+    // Below the menu's links, in screen pixels from the top-left corner, so it covers no control.
+    style->AdPosition = {0, 1400};
     style->MainBackgroundColor = theme::kCard;
     overlay = &object.AddComponent<Tarvelin::NativeOverlayAdController>(
         [&](Tarvelin::NativeOverlayAdController& c) { c.LoadStoredValues({std::move(style)}); });
