@@ -106,6 +106,10 @@ bool Tour::Run() {
     host_.TapAt({r.x + r.width * 0.16f, r.y + r.height * 0.85f});
   }
   Snap("circle-studio-colour");
+  Tap("Canvas/Tab Glow");
+  Tap("Canvas/Glow panel/Shadow");
+  Tap("Canvas/Glow panel/Glow");
+  Snap("circle-studio-glow");
   Tap("Canvas/Tab Font");
   FontLibrary fonts;
   if (auto font = fonts.FindShipped("DejaVu Serif", FontStyle::Bold, true)) {

@@ -32,6 +32,7 @@
 #include "platform/rect_layout.h"
 #include "platform/texture_view.h"
 #include "screens/assets.h"
+#include "screens/text_layers.h"
 #include "text_effects/remove_newlines.h"
 
 namespace quillora::screens {
@@ -64,8 +65,8 @@ AdsScript& AddAds(SceneObject& canvas, bool withOverlay, SceneObject* privacyCon
   if (withOverlay) {
     auto style = std::make_shared<Tarvelin::NativeOverlayAdStyle>();
     style->Template = Tarvelin::NativeOverlayAdStyle::TemplateID::Small;
-    // Under the menu's links, in the SDK's screen pixels (411 x 891 on the reference phone).
-    style->AdPosition = {0, 720};
+    // Below the menu's links, in screen pixels from the top-left corner, so it covers no control.
+    style->AdPosition = {0, 1400};
     style->MainBackgroundColor = theme::kCard;
     overlay = &object.AddComponent<Tarvelin::NativeOverlayAdController>(
         [&](Tarvelin::NativeOverlayAdController& c) { c.LoadStoredValues({std::move(style)}); });
@@ -257,6 +258,13 @@ void StudioScript::ApplyPickedColour() {
     case ColourTarget::Background:
       if (ColorPickerEvents* events = pickerEvents.get()) events->PUBLIC_SetColor(designCard);
       return;
+    case ColourTarget::Shadow:
+    case ColourTarget::Glow:
+      if (layers) {
+        layers->SetColour(
+            target_ == ColourTarget::Shadow ? TextLayers::Layer::Shadow : TextLayers::Layer::Glow, colour);
+      }
+      return;
   }
   label->SetCornerColours(corners);
 }
@@ -309,6 +317,7 @@ void StudioScript::Back() {
 }
 
 void StudioScript::OnFrame() {
+  if (layers) layers->OnFrame();
   // The gallery answers in a later frame: once the picture is on its view, fit it to the design.
   if (const OpenGallery* opener = gallery.get(); opener != nullptr && opener->Done && !pictureShown_) {
     pictureShown_ = true;
@@ -441,11 +450,13 @@ void AddColourPanel(SceneObject& panel, StudioScript& script, const AppAssets& a
                                        {"Top corners", ColourTarget::TopCorners},
                                        {"Bottom corners", ColourTarget::BottomCorners},
                                        {"Outline", ColourTarget::Outline},
-                                       {"Background", ColourTarget::Background}};
-  for (int i = 0; i < 5; ++i) {
+                                       {"Background", ColourTarget::Background},
+                                       {"Glow", ColourTarget::Glow},
+                                       {"Shadow", ColourTarget::Shadow}};
+  for (int i = 0; i < static_cast<int>(std::size(kTargets)); ++i) {
     const TargetChoice choice = kTargets[i];
     SceneObject& b = AddButton(panel, std::string("Target ") + choice.name, choice.name,
-                               {630.0f, static_cast<float>(i) * 96.0f, 370.0f, 84.0f},
+                               {630.0f, static_cast<float>(i) * 69.0f, 370.0f, 60.0f},
                                [s, choice] { s->ChooseTarget(choice.target); });
     script.targetButtons.emplace_back(&b);
     SetButtonChosen(b, i == 0);
@@ -537,7 +548,7 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioPlan& pl
   });
 
   // Tabs and their panels.
-  constexpr const char* kTabs[] = {"Effect", "Style", "Colour", "Font", "Picture"};
+  constexpr const char* kTabs[] = {"Effect", "Style", "Colour", "Font", "Picture", "Glow"};
   constexpr std::size_t kTabCount = std::size(kTabs);
   constexpr float kTabGap = 12.0f;
   constexpr float kTabWidth = (kContentWidth - kTabGap * (kTabCount - 1)) / kTabCount;
@@ -556,6 +567,8 @@ Studio BuildStudio(Screen& screen, const AppAssets& assets, const StudioPlan& pl
   AddColourPanel(*panels[2], script, assets);
   AddFontPanel(*panels[StudioScript::kFontPanel], script, Engine::Of(screen.engine()).fonts());
   AddPicturePanel(*panels[4], script);
+  script.layers = std::make_shared<TextLayers>(text);
+  script.layers->BuildControls(*panels[5]);
 
   // Save and share.
   AddButton(

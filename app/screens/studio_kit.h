@@ -45,6 +45,7 @@ class TextureView;
 namespace quillora::screens {
 
 struct AppAssets;
+class TextLayers;
 
 // Asks for ads only once the consent pass has started the ads SDK (ReadytoShowAds): the top banner, an
 // interstitial for later, the app-open ad and, where the screen has one, the native overlay. The
@@ -71,7 +72,8 @@ class AdsScript final : public ScriptComponent {
 AdsScript& AddAds(SceneObject& canvas, bool withOverlay, SceneObject* privacyControl);
 
 // What the palette target buttons colour.
-enum class ColourTarget { Text, TopCorners, BottomCorners, Outline, Background };
+// In the order of the panel's buttons.
+enum class ColourTarget { Text, TopCorners, BottomCorners, Outline, Background, Glow, Shadow };
 
 // The script of a studio: it links the components of the shared parts. Published field "PickedColour"
 // receives the palette's colour from ColorPickerEvents, and the script applies it to the chosen target.
@@ -104,6 +106,8 @@ class StudioScript final : public ScriptComponent, public ReflectedComponent {
   std::vector<Ref<SceneObject>> targetButtons;
   std::vector<Ref<SceneObject>> panels;
   std::vector<Ref<SceneObject>> tabs;
+  // The design text's shadow and glow (its font material).
+  std::shared_ptr<TextLayers> layers;
 
   // The index of the Font tab's panel.
   static constexpr std::size_t kFontPanel = 3;

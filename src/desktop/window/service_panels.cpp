@@ -31,9 +31,7 @@ namespace {
 
 constexpr RgbaColour kCardColour{0.98f, 0.98f, 0.97f, 1.0f};
 constexpr RgbaColour kInk{0.12f, 0.12f, 0.16f, 1.0f};
-constexpr RgbaColour kQuietInk{0.38f, 0.38f, 0.44f, 1.0f};
 constexpr RgbaColour kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr RgbaColour kCancel{0.55f, 0.55f, 0.60f, 1.0f};
 constexpr float kPickerListHeight = 1000.0f;
 constexpr float kPickerRowHeight = 130.0f;
 constexpr std::size_t kMostPictures = 600;
