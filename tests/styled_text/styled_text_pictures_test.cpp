@@ -112,9 +112,19 @@ class StyledTextPictures : public ::testing::Test {
 
   std::shared_ptr<ImageTexture> Capture(std::int32_t width, std::int32_t height, RgbaColour background) {
     engine.RunFrames(2);
+    renderer.SetBandCount(1);
     auto shot = renderer.Capture(engine, width, height, background);
     EXPECT_TRUE(shot) << shot.error().message;
-    return shot ? shot.value() : std::make_shared<ImageTexture>(width, height);
+    if (!shot) return std::make_shared<ImageTexture>(width, height);
+    // Drawn in bands on several threads, the picture is the same to the bit.
+    for (const std::size_t bands : {3u, 8u}) {
+      renderer.SetBandCount(bands);
+      auto banded = renderer.Capture(engine, width, height, background);
+      EXPECT_TRUE(banded && std::ranges::equal(banded.value()->GetPixels32().value(),
+                                               shot.value()->GetPixels32().value()))
+          << "drawn in " << bands << " bands the picture differs";
+    }
+    return shot.value();
   }
 
   Engine engine{{std::make_shared<ManualFrameClock>()}};

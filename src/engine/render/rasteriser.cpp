@@ -876,9 +876,9 @@ class TriangleFiller {
 };
 
 template <class Sampler>
-std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int64_t x[3],
-                  const std::int64_t y[3], std::int64_t area, const bool smooth[3], const Sampler& sample,
-                  RasterPath path) {
+std::int64_t Fill(PixelCanvas& canvas, const PixelCanvas::Clip& clip, const RasterVertex* v[3],
+                  const std::int64_t x[3], const std::int64_t y[3], std::int64_t area, const bool smooth[3],
+                  const Sampler& sample, RasterPath path) {
   const std::int64_t minX = std::min({x[0], x[1], x[2]});
   const std::int64_t maxX = std::max({x[0], x[1], x[2]});
   const std::int64_t minY = std::min({y[0], y[1], y[2]});
@@ -886,7 +886,6 @@ std::int64_t Fill(PixelCanvas& canvas, const RasterVertex* v[3], const std::int6
   // Pixels whose centres lie within the bounding box (grown by a pixel for smooth edges), cut to the
   // canvas; of those, the ones within the canvas's clip are drawn. The attributes' planes start at the
   // box's corner on the canvas whatever the clip, so a clip changes which pixels draw, not their values.
-  const PixelCanvas::Clip& clip = canvas.clip();
   const std::int64_t grow = (smooth[0] || smooth[1] || smooth[2]) ? kSubPixel : 0;
   const std::int64_t px0 = std::max<std::int64_t>(0, -FloorDiv(-(minX - grow - kHalfPixel), kSubPixel));
   const std::int64_t px1 =
@@ -998,6 +997,14 @@ RgbaColour32 Unpremultiply(RgbaColour32 c) {
 std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const RasterVertex& b,
                           const RasterVertex& c, const TriangleFill& fill, std::uint8_t smoothEdges,
                           RasterPath path) {
+  return DrawTriangle(canvas, canvas.clip(), a, b, c, fill, smoothEdges, path);
+}
+
+std::int64_t DrawTriangle(PixelCanvas& canvas, PixelCanvas::Clip clip, const RasterVertex& a,
+                          const RasterVertex& b, const RasterVertex& c, const TriangleFill& fill,
+                          std::uint8_t smoothEdges, RasterPath path) {
+  clip = {std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, canvas.width()),
+          std::min(clip.y1, canvas.height())};
   if (canvas.width() <= 0 || canvas.height() <= 0) return 0;
   const RasterVertex* v[3] = {&a, &b, &c};
   std::int64_t x[3];
@@ -1025,7 +1032,7 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
 
   switch (fill.kind()) {
     case TriangleFill::Kind::Solid:
-      return Fill(canvas, v, x, y, area, smooth, SolidSampler{}, path);
+      return Fill(canvas, clip, v, x, y, area, smooth, SolidSampler{}, path);
     case TriangleFill::Kind::Texture: {
       const ImageTexture& texture = *fill.texture();
       const std::span<const RgbaColour32> pixels = ImageTextureAccess::Pixels(texture);
@@ -1034,9 +1041,9 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
         return 0;
       }
       if (std::all_of(pixels.begin(), pixels.end(), [&](RgbaColour32 p) { return p == pixels.front(); })) {
-        return Fill(canvas, v, x, y, area, smooth, UniformSampler{pixels.front()}, path);
+        return Fill(canvas, clip, v, x, y, area, smooth, UniformSampler{pixels.front()}, path);
       }
-      return Fill(canvas, v, x, y, area, smooth,
+      return Fill(canvas, clip, v, x, y, area, smooth,
                   TextureSampler{pixels.data(), texture.width(), texture.height(), texture.wrapMode()}, path);
     }
     case TriangleFill::Kind::Coverage: {
@@ -1046,7 +1053,7 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
               static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
         return 0;
       }
-      return Fill(canvas, v, x, y, area, smooth, CoverageSampler{&bitmap}, path);
+      return Fill(canvas, clip, v, x, y, area, smooth, CoverageSampler{&bitmap}, path);
     }
     case TriangleFill::Kind::DistanceField: {
       const CoverageBitmap& field = *fill.coverage();
@@ -1062,7 +1069,7 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const Rast
       DistanceFieldSampler sampler{&field, fill.spread() / 128.0f, &style, offset + ramp * 0.5f};
       sampler.pixel = 1.0f / style.pixelsPerTexel;
       sampler.drawsFrom = sampler.DrawsFrom();
-      return Fill(canvas, v, x, y, area, smooth, sampler, path);
+      return Fill(canvas, clip, v, x, y, area, smooth, sampler, path);
     }
   }
   return 0;

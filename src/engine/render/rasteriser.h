@@ -168,6 +168,11 @@ enum class RasterPath : std::uint8_t { Fast, PerPixel };
 std::int64_t DrawTriangle(PixelCanvas& canvas, const RasterVertex& a, const RasterVertex& b,
                           const RasterVertex& c, const TriangleFill& fill, std::uint8_t smoothEdges = 0,
                           RasterPath path = RasterPath::Fast);
+// The same within `clip` (cut to the canvas) in place of the canvas's own: threads that each draw their
+// own rows of one canvas, with clips that do not overlap, touch no pixel or state in common.
+std::int64_t DrawTriangle(PixelCanvas& canvas, PixelCanvas::Clip clip, const RasterVertex& a,
+                          const RasterVertex& b, const RasterVertex& c, const TriangleFill& fill,
+                          std::uint8_t smoothEdges = 0, RasterPath path = RasterPath::Fast);
 
 // Premultiplied source over: `source` (premultiplied; channels clamped into 0..1, not-a-number taken as 0)
 // onto the premultiplied `dest`.

@@ -34,7 +34,103 @@ bool ValidSize(std::int32_t width, std::int32_t height) {
 }  // namespace
 
 Renderer::Renderer() = default;
-Renderer::~Renderer() = default;
+
+Renderer::~Renderer() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void Renderer::Record(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                      const TriangleFill& fill, std::uint8_t smooth) {
+  DrawOp& op = ops_.emplace_back(DrawOp{{a, b, c}, fill, 0, smooth, canvas_.clip(), 0.0f, 0.0f});
+  if (fill.kind() == TriangleFill::Kind::DistanceField) {
+    op.style = static_cast<std::uint32_t>(styles_.size());
+    styles_.push_back(*fill.style());
+  }
+  op.minY = std::min({a.position.y, b.position.y, c.position.y});
+  op.maxY = std::max({a.position.y, b.position.y, c.position.y});
+}
+
+void Renderer::DrawBand(std::int32_t y0, std::int32_t y1) {
+  // A smooth edge reaches a pixel past the triangle; two keep the test safe.
+  const float low = static_cast<float>(y0) - 2.0f;
+  const float high = static_cast<float>(y1) + 2.0f;
+  for (const DrawOp& op : ops_) {
+    if (op.maxY < low || op.minY > high) continue;  // not a number falls through to the rasteriser
+    const PixelCanvas::Clip clip{op.clip.x0, std::max(op.clip.y0, y0), op.clip.x1, std::min(op.clip.y1, y1)};
+    if (clip.y0 >= clip.y1) continue;
+    if (op.fill.kind() == TriangleFill::Kind::DistanceField) {
+      const TriangleFill fill =
+          TriangleFill::DistanceField(*op.fill.coverage(), op.fill.spread(), styles_[op.style]);
+      DrawTriangle(canvas_, clip, op.v[0], op.v[1], op.v[2], fill, op.smooth);
+    } else {
+      DrawTriangle(canvas_, clip, op.v[0], op.v[1], op.v[2], op.fill, op.smooth);
+    }
+  }
+}
+
+void Renderer::WorkerLoop(std::size_t band) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    std::size_t bands = 0;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+      if (stopping_) return;
+      seen = round_;
+      bands = roundBands_;
+    }
+    if (band < bands) {
+      const std::int32_t height = canvas_.height();
+      const auto edge = [&](std::size_t i) {
+        return static_cast<std::int32_t>(std::int64_t{height} * static_cast<std::int64_t>(i) /
+                                         static_cast<std::int64_t>(bands));
+      };
+      DrawBand(edge(band), edge(band + 1));
+      const std::lock_guard lock(mutex_);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+}
+
+void Renderer::Flush() {
+  const std::int32_t height = canvas_.height();
+  std::size_t bands = bandCount_;
+  if (bands == 0) {
+    // Below this many pixels a frame is quicker drawn than handed out.
+    constexpr std::int64_t kSmallCanvas = 256 * 256;
+    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    bands = std::int64_t{canvas_.width()} * height < kSmallCanvas ? 1 : std::min(hardware, kMaxBands);
+  }
+  bands = std::clamp<std::size_t>(bands, 1, static_cast<std::size_t>(std::max(height, 1)));
+  lastBands_ = bands;
+  if (bands == 1) {
+    DrawBand(0, height);
+  } else {
+    {
+      const std::lock_guard lock(mutex_);
+      // Started when first needed, one per band past the calling thread's.
+      while (workers_.size() + 1 < bands) {
+        const std::size_t band = workers_.size() + 1;
+        workers_.emplace_back([this, band] { WorkerLoop(band); });
+      }
+      roundBands_ = bands;
+      pending_ = bands - 1;
+      ++round_;
+    }
+    wake_.notify_all();
+    DrawBand(0, static_cast<std::int32_t>(std::int64_t{height} / static_cast<std::int64_t>(bands)));
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return pending_ == 0; });
+  }
+  ops_.clear();
+  styles_.clear();
+  textures_.clear();
+}
 
 Renderer::Placement Renderer::PlacementOf(const SceneObject& object) {
   const Vector3D o = object.TransformPoint({0.0f, 0.0f, 0.0f});
@@ -56,6 +152,7 @@ TextureStatus Renderer::Render(Screen& screen, std::int32_t width, std::int32_t 
   glyphs_.Trim();
   canvas_.Reset(width, height, RgbaColour32(background));
   for (std::size_t i = 0; i < screen.rootCount(); ++i) DrawTree(screen.root(i));
+  Flush();
   return std::monostate{};
 }
 
@@ -64,9 +161,9 @@ void Renderer::DrawTree(SceneObject& object) {
   object.FindComponents<UiBehaviour>(components_);
   for (UiBehaviour* component : components_) {
     if (const auto* label = dynamic_cast<const RichTextLabel*>(component)) {
-      DrawLabel(*label);
+      RecordLabel(*label);
     } else if (const auto* graphic = dynamic_cast<const UiGraphic*>(component)) {
-      DrawGraphic(*graphic);
+      RecordGraphic(*graphic);
     }
   }
   const RectMask* mask = RectMask::On(object);
@@ -147,6 +244,16 @@ Renderer::LabelStyle Renderer::StyleOf(const RichTextLabel& label, const TextMat
 }
 
 void Renderer::DrawLabel(const RichTextLabel& label) {
+  RecordLabel(label);
+  Flush();
+}
+
+void Renderer::DrawGraphic(const UiGraphic& graphic) {
+  RecordGraphic(graphic);
+  Flush();
+}
+
+void Renderer::RecordLabel(const RichTextLabel& label) {
   if (!label.alive() || !label.attached() || !label.IsActive()) return;
   const TextGeometry& geometry = label.textGeometry();
   if (geometry.subMeshes.empty()) return;
@@ -204,8 +311,8 @@ void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::
     const Vector2D uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int k = 0; k < 4; ++k) v[k] = {corner[k], uv[k], {1.0f, 1.0f, 1.0f, colour[k].a}};
     const TriangleFill fill = TriangleFill::Texture(*raster.colour);
-    DrawTriangle(canvas_, v[0], v[1], v[2], fill);
-    DrawTriangle(canvas_, v[2], v[3], v[0], fill);
+    Record(v[0], v[1], v[2], fill);
+    Record(v[2], v[3], v[0], fill);
     return;
   }
   if (!(boxSize.x > 0.0f && boxSize.y > 0.0f)) return;
@@ -258,13 +365,13 @@ void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::
         fieldWidth * fieldHeight;
     if (!(screenArea > 0.0f && fieldArea > 0.0f)) return;
     shade.pixelsPerTexel = std::sqrt(screenArea / fieldArea);
-    DrawTriangle(canvas_, a, b, c, TriangleFill::DistanceField(raster.field, raster.spread, shade));
+    Record(a, b, c, TriangleFill::DistanceField(raster.field, raster.spread, shade));
   };
   draw(v[0], v[1], v[2]);
   draw(v[2], v[3], v[0]);
 }
 
-void Renderer::DrawGraphic(const UiGraphic& graphic) {
+void Renderer::RecordGraphic(const UiGraphic& graphic) {
   if (!graphic.alive() || !graphic.attached() || !graphic.IsActive()) return;
   const std::vector<MeshVertex>& vertices = graphic.finalVertices();
   const std::vector<std::uint32_t>& indices = graphic.finalIndices();
@@ -274,6 +381,7 @@ void Renderer::DrawGraphic(const UiGraphic& graphic) {
   // so plain panels and buttons are filled without reading a texel.
   const bool plain = texture == nullptr || texture == graphic.whiteTexture();
   const TriangleFill fill = plain ? TriangleFill::Solid() : TriangleFill::Texture(*texture);
+  if (!plain) textures_.push_back(texture);
   const Placement place = PlacementOf(graphic.sceneObject());
 
   // The mesh's outline is its edges that only one triangle has, wherever the vertices are duplicated:
@@ -311,7 +419,7 @@ void Renderer::DrawGraphic(const UiGraphic& graphic) {
         smooth |= static_cast<std::uint8_t>(1u << k);
       }
     }
-    DrawTriangle(canvas_, v[0], v[1], v[2], fill, smooth);
+    Record(v[0], v[1], v[2], fill, smooth);
   }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <compare>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/render/glyph_cache.h"
@@ -29,6 +32,12 @@ class UiGraphic;
 //
 // Whoever captures owns a Renderer and keeps it: its canvas, scratch lists and glyph rasters are reused,
 // so a warm capture of the same size allocates nothing. Main thread only.
+//
+// A frame is drawn in two steps: the calling thread walks the screen into a list of triangles (finding or
+// rendering every glyph raster it needs), then the canvas is cut into horizontal bands and each band
+// replays the whole list clipped to its rows, on a small pool of threads the renderer starts when it first
+// needs them. Every pixel sees the same triangles in the same order, so the picture does not depend on the
+// number of bands.
 class Renderer {
  public:
   Renderer();
@@ -51,6 +60,14 @@ class Renderer {
   // Single draws onto the canvas as it stands, for a caller composing its own picture after Render.
   void DrawLabel(const RichTextLabel& label);
   void DrawGraphic(const UiGraphic& graphic);
+
+  // How many bands a frame is cut into: 0 (the default) picks one per hardware thread, up to kMaxBands, and
+  // one for a small canvas; any other count is used as it stands (up to the canvas's height), 1 drawing
+  // on the calling thread alone.
+  static constexpr std::size_t kMaxBands = 8;
+  void SetBandCount(std::size_t bands) { bandCount_ = bands; }
+  // The bands the last frame (or single draw) was cut into.
+  std::size_t lastBandCount() const { return lastBands_; }
 
   const PixelCanvas& canvas() const { return canvas_; }
   GlyphCache& glyphs() { return glyphs_; }
@@ -88,9 +105,29 @@ class Renderer {
   // Padding of a quad past its glyph box, in box sizes: a thin glyph with a wide style stays bounded.
   static constexpr float kMaxPad = 64.0f;
 
+  // One triangle of the frame's list, with the clip it draws within. A distance field's style lives in
+  // styles_, by index, so the list may grow while it is built.
+  struct DrawOp {
+    RasterVertex v[3];
+    TriangleFill fill;
+    std::uint32_t style = 0;
+    std::uint8_t smooth = 0;
+    PixelCanvas::Clip clip;
+    float minY = 0.0f;  // the triangle's rows, to pass over it in a band it cannot reach
+    float maxY = 0.0f;
+  };
+  void Record(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const TriangleFill& fill,
+              std::uint8_t smooth = 0);
+  // Draws the list in bands and empties it.
+  void Flush();
+  void DrawBand(std::int32_t y0, std::int32_t y1);
+  void WorkerLoop(std::size_t band);
+
   static LabelStyle StyleOf(const RichTextLabel& label, const TextMaterial& laidOut);
   static EdgeKey EdgeKeyOf(Vector2D a, Vector2D b);
   void DrawTree(SceneObject& object);
+  void RecordLabel(const RichTextLabel& label);
+  void RecordGraphic(const UiGraphic& graphic);
   void DrawGlyph(const Placement& place, const TextMeshData& mesh, std::size_t first,
                  const GlyphRaster& raster, const LabelStyle& style, bool underLayers);
 
@@ -104,6 +141,23 @@ class Renderer {
   std::vector<EdgeKey> edges_;
   // The canvas in straight alpha, for the captured texture.
   std::vector<RgbaColour32> straight_;
+
+  std::vector<DrawOp> ops_;
+  std::vector<GlyphStyle> styles_;
+  // The textures the list samples, held until it is drawn.
+  std::vector<std::shared_ptr<ImageTexture>> textures_;
+  std::size_t bandCount_ = 0;
+  std::size_t lastBands_ = 1;
+
+  // The band workers: worker i draws band i + 1 of each round, the calling thread band 0.
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::uint64_t round_ = 0;
+  std::size_t roundBands_ = 0;
+  std::size_t pending_ = 0;
+  bool stopping_ = false;
 };
 
 // One capture of the engine's current screen with a renderer of its own (its glyph rasters are made

@@ -7,16 +7,20 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/media/image_codec.h"
 #include "engine/scene/engine.h"
 #include "engine/text/font_library.h"
+#include "engine/ui/rect_mask.h"
 #include "platform/font_material.h"
 #include "platform/image_texture.h"
 #include "platform/material.h"
+#include "platform/mesh_builder.h"
 #include "platform/rect_layout.h"
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
@@ -113,10 +117,26 @@ class RendererTest : public ::testing::Test {
     return box;
   }
 
+  // The screen drawn on the calling thread alone; every capture is also drawn in bands, which must give
+  // the same picture to the bit.
   std::shared_ptr<ImageTexture> Capture() {
+    renderer.SetBandCount(1);
     auto result = renderer.Capture(engine, kWidth, kHeight, kBlack);
     EXPECT_TRUE(result) << result.error().message;
+    ExpectBandsDrawTheSame(*result.value());
     return result.value();
+  }
+
+  void ExpectBandsDrawTheSame(const ImageTexture& oneBand) {
+    for (const std::size_t bands : {2u, 5u, 8u}) {
+      renderer.SetBandCount(bands);
+      auto banded = renderer.Capture(engine, oneBand.width(), oneBand.height(), kBlack);
+      ASSERT_TRUE(banded) << banded.error().message;
+      EXPECT_EQ(renderer.lastBandCount(), bands);
+      EXPECT_TRUE(std::ranges::equal(banded.value()->GetPixels32().value(), oneBand.GetPixels32().value()))
+          << "drawn in " << bands << " bands the picture differs";
+    }
+    renderer.SetBandCount(0);
   }
 
   static void ExpectInkOnQuads(const ImageTexture& shot, const Box& quads) {
@@ -322,6 +342,81 @@ TEST_F(RendererTest, GraphicsAndLabelsDrawInTreeOrderWithTheirTextures) {
 
 // A turned panel: its outline is smooth (pixels partly covered along it) while the diagonal its two
 // triangles share leaves no seam (every pixel well inside is fully covered, exactly once).
+// Triangles thrown anywhere, many of them across band edges, translucent, textured or plain, some with
+// shared edges and some outside the canvas, half of them inside a mask.
+class RandomTriangles : public UiGraphic {
+ public:
+  RandomTriangles() { SetUseLegacyMeshGeneration(false); }
+  std::uint32_t seed = 0;
+
+ protected:
+  void OnPopulateMesh(MeshBuilder& builder) override {
+    builder.Clear();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> x(-40.0f, kWidth + 40.0f);
+    std::uniform_real_distribution<float> y(-40.0f, kHeight + 40.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::uint32_t t = 0; t < 150; ++t) {
+      // Every other triangle shares its first edge with the one before, so some edges stay exact.
+      const bool joined = t % 2 == 1;
+      for (int k = joined ? 1 : 0; k < 3; ++k) {
+        const RgbaColour32 colour(
+            static_cast<std::uint8_t>(byte(random)), static_cast<std::uint8_t>(byte(random)),
+            static_cast<std::uint8_t>(byte(random)), static_cast<std::uint8_t>(byte(random)));
+        builder.AddVertex({x(random), y(random), 0.0f}, colour, {unit(random), unit(random)});
+      }
+      const auto last = static_cast<std::uint32_t>(builder.vertexCount()) - 1;
+      if (joined) {
+        builder.AddTriangle(last - 4, last - 1, last);
+        builder.AddTriangle(last - 1, last - 3, last);
+      } else {
+        builder.AddTriangle(last - 2, last - 1, last);
+      }
+    }
+  }
+};
+
+TEST_F(RendererTest, RandomTrianglesDrawTheSameInAnyNumberOfBands) {
+  auto texture = std::make_shared<ImageTexture>(3, 2);
+  texture->SetPixels32(std::vector<RgbaColour32>{{255, 0, 0, 255},
+                                                 {0, 255, 0, 128},
+                                                 {0, 0, 255, 255},
+                                                 {255, 255, 0, 0},
+                                                 {0, 255, 255, 200},
+                                                 {9, 9, 9, 90}});
+  texture->Apply();
+  engine.screen().CreateObject("Plain").AddComponent<RandomTriangles>(
+      [](RandomTriangles& g) { g.seed = 1u; });
+  SceneObject& masked = engine.screen().CreateObject("Masked");
+  masked.AddComponent<RectLayout>([](RectLayout& r) {
+    r.SetPivot({0.0f, 0.0f});
+    r.SetFixedSize({0.0f, 0.0f}, {233.0f, 171.0f});
+  });
+  masked.transform().localPosition = {61.3f, 37.7f, 0.0f};
+  masked.AddComponent<RectMask>();
+  masked.CreateChild("Textured").AddComponent<TextureView>([&](TextureView& v) { v.SetTexture(texture); });
+  masked.CreateChild("Random").AddComponent<RandomTriangles>([](RandomTriangles& g) { g.seed = 2u; });
+  engine.RunFrame();
+
+  const std::shared_ptr<ImageTexture> shot = Capture();
+  EXPECT_NE(PixelAt(*shot, 150, 100), kBackground) << "the triangles drew";
+}
+
+TEST_F(RendererTest, ASmallCanvasIsOneBandAndAScreenSeveral) {
+  engine.screen().CreateObject("Plain").AddComponent<RandomTriangles>(
+      [](RandomTriangles& g) { g.seed = 3u; });
+  engine.RunFrame();
+  ASSERT_TRUE(renderer.Capture(engine, 64, 64, kBlack));
+  EXPECT_EQ(renderer.lastBandCount(), 1u);
+  ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
+  EXPECT_EQ(renderer.lastBandCount(),
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, Renderer::kMaxBands));
+  renderer.SetBandCount(1);
+  ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
+  EXPECT_EQ(renderer.lastBandCount(), 1u) << "one band forced";
+}
+
 TEST_F(RendererTest, APanelsOutlineIsSmoothAndItsInnerEdgeLeavesNoSeam) {
   SceneObject& panel = engine.screen().CreateObject("Panel");
   panel.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {160.0f, 100.0f}); });
