@@ -17,9 +17,11 @@
 #include "desktop/desktop_calendar.h"
 #include "desktop/desktop_gallery.h"
 #include "device_services/save_to_gallery.h"
-#include "engine/scene/engine.h"
 #include "engine/media/image_codec.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/engine.h"
+#include "file_output.h"
+#include "headless_tour.h"
 #include "image_deformation/deformable_image.h"
 #include "image_deformation/ripple_deformer_ui.h"
 #include "image_deformation/twirl_deformer_ui.h"
@@ -78,32 +80,6 @@ void PrintLetters(const RichTextLabel& label) {
     for (std::size_t j = 0; j < 4; ++j) fmt::print("  ({:8.2f}, {:8.2f})", p[v + j].x, p[v + j].y);
     fmt::print("\n");
   }
-}
-
-// Writes the bytes beside `path` first and moves them into place, so that a failed write never leaves a
-// half-written picture under the name.
-bool WriteFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::error_code error;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  std::filesystem::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      LogError(fmt::format("Cannot write '{}': the disk may be full or the folder not writable.",
-                           partial.string()));
-      std::filesystem::remove(partial, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    LogError(fmt::format("Cannot move '{}' to '{}': {}.", partial.string(), path.string(), error.message()));
-    std::filesystem::remove(partial, error);
-    return false;
-  }
-  return true;
 }
 
 // A checkerboard drawn as a 24 x 24 grid, twirled by 1.5 radians at its centre and rippled.
@@ -230,6 +206,11 @@ int main(int argc, char** argv) {
   cli.add_option("--picture", picture, "PNG file to draw the warped text into; empty for none");
   cli.add_option("--gallery", galleryFolder,
                  "Folder of the photo gallery to save the design into; empty for none");
+  HeadlessTourOptions tour;
+  cli.add_option(
+      "--screens", tour.pictures,
+      "Folder for the pictures of the app's screens, as a scripted visit shows them; empty for none");
+  cli.add_option("--share-outbox", tour.shareOutbox, "Folder the scripted visit shares into");
   CLI11_PARSE(cli, argc, argv);
 
   Engine engine;
@@ -268,5 +249,8 @@ int main(int argc, char** argv) {
   engine.RunFrame();
 
   RunTextEffects(text, picture, galleryFolder);
-  return 0;
+  if (tour.pictures.empty()) return 0;
+  tour.gallery =
+      galleryFolder.empty() ? std::filesystem::path("out/gallery") : std::filesystem::path(galleryFolder);
+  return RunHeadlessTour(tour);
 }

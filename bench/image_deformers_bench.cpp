@@ -12,15 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_clock.h"
 #include "engine/scene/engine.h"
+#include "image_deformation/deformable_image.h"
 #include "image_deformation/lens_deformer_ui.h"
 #include "image_deformation/noise_deformer_ui.h"
 #include "image_deformation/ripple_deformer_ui.h"
 #include "image_deformation/twirl_deformer_ui.h"
 #include "image_deformation/wave_deformer_ui.h"
 #include "plain_copy.h"
+#include "platform/image_texture.h"
 #include "platform/mesh_builder.h"
+#include "platform/rect_layout.h"
 #include "platform/scene_object.h"
+#include "platform/sprite.h"
 #include "ratio_report.h"
 
 namespace quillora {
@@ -95,6 +100,54 @@ void BM_Rewrite(benchmark::State& state) {
   SetStreamVertices(state);
 }
 
+// A grid image of cells x cells with an animated noise deformer, as a screen shows one. Every frame the
+// image builds its mesh in its own per-frame hook, with the phase the deformer set in the frame before;
+// the deformer's hook, later in the same frame, takes the new clock and marks the image dirty, and the
+// toolkit builds it again late in the frame. When the clock has moved the second build differs from the
+// first, so it cannot reuse it: BM_AnimatedGridFrame costs two builds, BM_GridBuild one.
+struct AnimatedGrid {
+  explicit AnimatedGrid(std::int64_t cells) {
+    auto texture = std::make_shared<ImageTexture>(64, 64, "Picture");
+    sprite = Sprite::FromTexture(texture).value();
+    SceneObject& object = engine.screen().CreateObject("grid");
+    object.AddComponent<RectLayout>([](RectLayout& r) { r.SetFixedSize({0.5f, 0.5f}, {300.0f, 300.0f}); });
+    image = &object.AddComponent<DeformableImage>([&](DeformableImage& i) {
+      i.sprite(sprite.get());
+      i.xDivisions(static_cast<std::int32_t>(cells));
+      i.yDivisions(static_cast<std::int32_t>(cells));
+    });
+    object.AddComponent<NoiseDeformerUI>();
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  void Frame() {
+    clock->Advance(1.0 / 60.0);
+    engine.RunFrame();
+  }
+
+  std::shared_ptr<ManualFrameClock> clock = std::make_shared<ManualFrameClock>();
+  Engine engine{{clock}};
+  std::shared_ptr<Sprite> sprite;
+  DeformableImage* image = nullptr;
+};
+
+void BM_AnimatedGridFrame(benchmark::State& state) {
+  AnimatedGrid grid(state.range(0));
+  const long builds = grid.image->geometryUpdateCount();
+  for (auto _ : state) grid.Frame();
+  state.counters["builds_per_frame"] = static_cast<double>(grid.image->geometryUpdateCount() - builds) /
+                                       static_cast<double>(state.iterations());
+  SetStreamVertices(state);
+}
+
+void BM_GridBuild(benchmark::State& state) {
+  AnimatedGrid grid(state.range(0));
+  for (auto _ : state) {
+    grid.image->UpdateGeometry();
+    benchmark::DoNotOptimize(grid.image->finalVertices().data());
+  }
+  SetStreamVertices(state);
+}
+
 void Grids(benchmark::internal::Benchmark* b) {
   b->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 }
@@ -106,6 +159,8 @@ BENCHMARK_TEMPLATE(BM_Rewrite, NoiseDeformerUI)->Apply(Grids);
 BENCHMARK_TEMPLATE(BM_Rewrite, RippleDeformerUI)->Apply(Grids);
 BENCHMARK_TEMPLATE(BM_Rewrite, TwirlDeformerUI)->Apply(Grids);
 BENCHMARK_TEMPLATE(BM_Rewrite, WaveDeformerUI)->Apply(Grids);
+BENCHMARK(BM_AnimatedGridFrame)->Apply(Grids);
+BENCHMARK(BM_GridBuild)->Apply(Grids);
 
 }  // namespace
 }  // namespace quillora
@@ -119,6 +174,7 @@ int main(int argc, char** argv) {
       pairs.push_back({std::string("BM_Rewrite<") + deformer + ">" + arg, "BM_PlainCopyOfStream" + arg,
                        "BM_RestoreGrid" + arg});
     }
+    pairs.push_back({"BM_AnimatedGridFrame" + arg, "BM_GridBuild" + arg});
   }
   return quillora::bench::RunWithRatios(argc, argv, std::move(pairs));
 }

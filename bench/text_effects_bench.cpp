@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
     }
     pairs.push_back({"BM_CircularTextWarpRegenerate" + arg, copy, layout});
     pairs.push_back({"BM_CircularTextWarpPass" + arg, copy});
-    pairs.push_back({"BM_TattooEffectUpFrame" + arg, copy, layout});
+    // The arch's frame measures cheaper than BM_LabelRegenerate, so taking the layout off it would give
+    // nothing meaningful: this ratio holds the layout too.
+    pairs.push_back({"BM_TattooEffectUpFrame" + arg, copy});
   }
   return quillora::bench::RunWithRatios(argc, argv, std::move(pairs));
 }

@@ -39,7 +39,9 @@ function(quillora_layer name dir)
 endfunction()
 
 # A test executable made of every source file in a tests/ folder. Its tests carry the folder's name as
-# their label, so that one suite can be run alone (ctest -L '^ads$').
+# their label, so that one suite can be run alone (ctest -L '^ads$'). CTest names each test as GoogleTest
+# does, cases of a parametrised suite included (they are named by their name generator), not after the
+# printed parameter.
 function(quillora_test_suite name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
@@ -48,5 +50,5 @@ function(quillora_test_suite name dir)
   add_executable(${name} ${sources})
   quillora_warnings(${name})
   target_link_libraries(${name} PRIVATE quillora_test_support ${ARGN} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${dir})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${dir})
 endfunction()

@@ -25,7 +25,7 @@ class AdController : public quillora::ScriptComponent, public quillora::Reflecte
   void LoadInterstitialAd();
   void ShowInterstitialAd();
 
-  // Published to the reflection kind by name: BannerFailedToLoad.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  private:

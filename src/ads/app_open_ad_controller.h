@@ -25,7 +25,7 @@ class AppOpenAdController : public quillora::ScriptComponent, public quillora::R
   void DestroyAd();
   void LogResponseInfo();
 
-  // Published to the reflection kind by name: AppOpenFailedToLoad.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  protected:

@@ -24,7 +24,7 @@ class ConsentController : public quillora::ScriptComponent, public quillora::Ref
   void ShowForm();
   void ShowPrivacyOptionsForm();
 
-  // Published to the reflection kind by name: ReadytoShowAds, _privacyObject.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  protected:

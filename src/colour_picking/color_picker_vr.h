@@ -45,8 +45,7 @@ class ColorPickerVR : public quillora::ScriptComponent, public quillora::Reflect
   void PUBLIC_ActiveDisable(bool Active);
   quillora::RgbaColour PUBLIC_GetColor() const { return Result; }
 
-  // Published to the reflection kind by name: ColorPickerActivated, Pointer, pointerYOffset, PointerLine,
-  // AllowedLayers, Result, IncludeAlphaChannel, Event, pickerInput.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  protected:

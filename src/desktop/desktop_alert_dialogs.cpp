@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "desktop/desktop_app_shell.h"
 #include "desktop/service_answer.h"
 #include "platform/log.h"
 
@@ -24,8 +23,7 @@ struct DesktopAlertDialogs::State {
     ShownAlertDialog& record = shown[dialog.index];
     if (button >= dialog.callbacks.size()) return false;
     record.open = false;
-    LogInfo(
-        fmt::format("Alert dialog closed with the button '{}'.", PrintableForLog(record.buttons[button])));
+    LogInfo(fmt::format("Alert dialog closed with the button '{}'.", record.buttons[button]));
     if (ServiceActionCallback& pressed = dialog.callbacks[button]) {
       PostAnswer(dialog.requester, std::move(pressed));
     }
@@ -56,11 +54,10 @@ class DesktopAlertDialog final : public AlertDialog {
     shown_ = true;
     std::string buttons;
     for (const std::string& b : record_.buttons) {
-      buttons += fmt::format("{}'{}'", buttons.empty() ? "" : ", ", PrintableForLog(b));
+      buttons += fmt::format("{}'{}'", buttons.empty() ? "" : ", ", b);
     }
-    LogInfo(fmt::format("Alert dialog shown: title '{}', message '{}', buttons {}.",
-                        PrintableForLog(record_.title), PrintableForLog(record_.message),
-                        buttons.empty() ? "none" : buttons));
+    LogInfo(fmt::format("Alert dialog shown: title '{}', message '{}', buttons {}.", record_.title,
+                        record_.message, buttons.empty() ? "none" : buttons));
     std::lock_guard lock(state_->mutex);
     state_->shown.push_back(record_);
     state_->open.push_back(

@@ -7,21 +7,7 @@
 namespace quillora {
 
 std::string PrintableForLog(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += fmt::format("\\x{:02x}", byte);
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return EscapeLogText(text);
 }
 
 PhysicsSimulationMode DesktopApplication::physics2DSimulationMode() const {
@@ -46,8 +32,8 @@ void DesktopApplication::OpenUrl(std::string_view address) {
     std::lock_guard lock(mutex_);
     openedUrls_.emplace_back(address);
   }
-  LogInfo(fmt::format("Browser: asked to open '{}' (recorded; this desktop build opens no browser).",
-                      PrintableForLog(address)));
+  LogInfo(
+      fmt::format("Browser: asked to open '{}' (recorded; this desktop build opens no browser).", address));
 }
 
 std::vector<std::string> DesktopApplication::openedUrls() const {

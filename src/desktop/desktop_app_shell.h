@@ -11,7 +11,8 @@
 
 namespace quillora {
 
-// A text safe to put into one log line: control characters are written as \n, \t or \xNN.
+// The log's own escape (EscapeLogText). The log escapes every line it writes, so a service needs this
+// no more; the gallery's lines still call it, harmlessly, as escaping twice changes nothing.
 std::string PrintableForLog(std::string_view text);
 
 // The application on the desktop. Physics modes are kept as settings (this engine has no physics of its

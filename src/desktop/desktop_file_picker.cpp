@@ -6,7 +6,6 @@
 #include <cctype>
 #include <system_error>
 
-#include "desktop/desktop_app_shell.h"
 #include "desktop/service_answer.h"
 #include "platform/log.h"
 
@@ -92,13 +91,13 @@ void DesktopFilePicker::Answer(std::optional<std::filesystem::path> path) {
     const bool allowed = type && std::find(pending.allowedTypes.begin(), pending.allowedTypes.end(), *type) !=
                                      pending.allowedTypes.end();
     if (ec || !std::filesystem::is_regular_file(absolute, ec)) {
-      LogInfo(fmt::format("File picker: '{}' is not a readable file; the pick is cancelled.",
-                          PrintableForLog(path->string())));
+      LogInfo(
+          fmt::format("File picker: '{}' is not a readable file; the pick is cancelled.", path->string()));
     } else if (!allowed) {
       std::string types;
-      for (const auto& t : pending.allowedTypes) types += (types.empty() ? "" : ", ") + PrintableForLog(t);
+      for (const auto& t : pending.allowedTypes) types += (types.empty() ? "" : ", ") + t;
       LogInfo(fmt::format("File picker: '{}' is not of the allowed types ({}); the pick is cancelled.",
-                          PrintableForLog(path->string()), types.empty() ? "none" : types));
+                          path->string(), types.empty() ? "none" : types));
     } else {
       result = absolute.string();
     }

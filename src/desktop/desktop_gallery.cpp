@@ -182,7 +182,9 @@ class DesktopMediaItem final : public MediaItem {
           return {std::move(texture), std::nullopt};
         },
         LoadResult{nullptr, GalleryClosed()},
-        [done = std::move(done)](LoadResult result) {
+        // Answered only while the requester lives, so on its screen, which owns the picture from then on.
+        [done = std::move(done), &engine = requester.engine()](LoadResult result) {
+          if (result.first) engine.KeepUntilScreenUnloaded(result.first);
           done(std::move(result.first), std::move(result.second));
         });
   }

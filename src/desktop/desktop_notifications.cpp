@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "desktop/desktop_app_shell.h"
 #include "desktop/service_answer.h"
 #include "platform/log.h"
 
@@ -113,7 +112,7 @@ void DesktopNotifications::Schedule(const ScriptComponent& requester, LocalNotif
       // A notification of the same identifier is replaced, as on the phones.
       std::erase_if(scheduled_,
                     [&](const LocalNotification& n) { return n.identifier == notification.identifier; });
-      LogInfo("Notifications: scheduled " + PrintableForLog(notification.ToString()) + ".");
+      LogInfo("Notifications: scheduled " + notification.ToString() + ".");
       scheduled_.push_back(std::move(notification));
     }
   }

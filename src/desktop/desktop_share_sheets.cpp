@@ -11,7 +11,6 @@
 #include <string>
 #include <system_error>
 
-#include "desktop/desktop_app_shell.h"
 #include "desktop/service_answer.h"
 #include "engine/media/image_codec.h"
 #include "platform/log.h"
@@ -82,7 +81,7 @@ class DesktopShareSheet final : public ShareSheet {
       }
     }
     LogInfo(fmt::format("Share sheet: closed with the result {}{}.", ShareResultCodeName(code),
-                        error ? " and the error: " + PrintableForLog(error->ToString()) : ""));
+                        error ? " and the error: " + error->ToString() : ""));
     if (!closed_) return;
     PostAnswer(requester, [closed = std::move(closed_), code, error] { closed(ShareResult{code}, error); });
   }

@@ -22,7 +22,7 @@ class FontFileImporter : public quillora::ScriptComponent, public quillora::Refl
   // Asks for storage permission and logs the answer when it comes.
   void RequestPermissionAsynchronously(bool readPermissionOnly);
 
-  // Published to the reflection kind by name: myFontEvent, FontPath.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  private:

@@ -41,9 +41,10 @@ void OpenGallery::OnPictureLoaded(std::shared_ptr<quillora::ImageTexture> textur
     LogInfo("The loaded picture has no texture view to show it on object '" + sceneObject().name() + "'.");
     return;
   }
-  // The view keeps the previous texture alive for whoever else holds it; the component lets it be.
-  view->SetTexture(std::move(texture));
-  view->texture()->SetWrapMode(quillora::TextureWrapMode::Clamp);
+  // The picture belongs to the screen; the view only shows it. The one shown before is neither destroyed
+  // nor released here.
+  view->SetTexture(texture);
+  texture->SetWrapMode(quillora::TextureWrapMode::Clamp);
   Done = true;
 }
 

@@ -19,7 +19,7 @@ class OpenGallery : public quillora::ScriptComponent, public quillora::Reflected
 
   void OpenPhoneGallery();
 
-  // Published to the reflection kind by name: Done.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  private:

@@ -21,8 +21,7 @@ class SaveToGallery : public quillora::ScriptComponent, public quillora::Reflect
 
   void SavePicToGallery();
 
-  // Published to the reflection kind by name: Picture, SuccessMessageObject, ErrorMessageObject,
-  // OkButtonTextObject.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  private:

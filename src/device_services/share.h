@@ -21,7 +21,7 @@ class share : public quillora::ScriptComponent, public quillora::ReflectedCompon
   void ShareImage();
   void ShareApp();
 
-  // Published to the reflection kind by name: screenshot.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  private:

@@ -30,6 +30,9 @@ void NoiseDeformerUI::ApplyNoiseDeformation(std::span<MeshVertex> verts, float d
   const float f = m_noiseFrequency;
   const float a = m_noiseAmplitude;
   const float intensity = m_noiseIntensity;
+  // Two passes over the list, the horizontal shift of every vertex first: within a vertex the vertical
+  // sample waits for the shifted x, while the samples of one pass are independent of each other and
+  // overlap in the processor. Each vertex still sees the same arithmetic in the same order.
   for (MeshVertex& vertex : verts) {
     const float x = vertex.position.x;
     const float y = vertex.position.y;
@@ -38,6 +41,11 @@ void NoiseDeformerUI::ApplyNoiseDeformation(std::span<MeshVertex> verts, float d
       const float n = quillora::PerlinNoise(((x * 0.01f) * f) + (s * t), ((y * 0.01f) * f) + t);
       newX = x + (n * a) * intensity;
     }
+    vertex.position.x = newX;
+  }
+  for (MeshVertex& vertex : verts) {
+    const float newX = vertex.position.x;
+    const float y = vertex.position.y;
     float newY = y;
     if (m_vertical) {
       // Sampled at the already shifted x.

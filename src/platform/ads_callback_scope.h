@@ -1,12 +1,9 @@
 #pragma once
 
-#include <algorithm>
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/engine_object.h"
 
@@ -18,7 +15,8 @@ namespace quillora {
 //  - a wrapped callback runs only while its owner is alive and the scope open, and is dropped otherwise;
 //  - closing the scope (at the latest when it is destroyed, which a component does first, as its last
 //    member) waits for a wrapped callback that is running on another thread to return.
-// The lock is held only to count running callbacks, never while one runs.
+// No lock is taken: one atomic word holds the closed mark and the number of callbacks under way, and
+// closing waits on that word until the callbacks of other threads have left.
 class AdCallbackScope {
  public:
   explicit AdCallbackScope(const EngineObject& owner) : state_(std::make_shared<State>(owner.lifeToken())) {}
@@ -50,41 +48,67 @@ class AdCallbackScope {
   // from inside a wrapped callback and more than once.
   void Close() {
     State& s = *state_;
-    std::unique_lock lock(s.mutex);
-    s.closed = true;
-    const auto self = std::this_thread::get_id();
-    s.idle.wait(lock, [&] {
-      return std::all_of(s.running.begin(), s.running.end(), [&](std::thread::id id) { return id == self; });
-    });
+    std::uint32_t word = s.word.fetch_or(kClosed, std::memory_order_acq_rel) | kClosed;
+    // Callbacks of this scope under way on this thread (Close called from inside one) never leave
+    // while it waits; every other one does.
+    const std::uint32_t own = Entry::OnThisThread(s);
+    while ((word & kCount) > own) {
+      s.word.wait(word, std::memory_order_acquire);
+      word = s.word.load(std::memory_order_acquire);
+    }
   }
 
  private:
+  static constexpr std::uint32_t kClosed = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kCount = kClosed - 1;
+
   struct State {
     explicit State(std::shared_ptr<const LifeToken> owner_) : owner(std::move(owner_)) {}
     std::shared_ptr<const LifeToken> owner;
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool closed = false;
-    std::vector<std::thread::id> running;  // one entry per callback under way
+    // kClosed, and the number of callbacks that have counted themselves in.
+    std::atomic<std::uint32_t> word{0};
   };
 
+  // One wrapped callback under way. Entries that got in are also linked, per thread, so that Close can
+  // tell its own thread's callbacks from those it must wait for.
   struct Entry {
     explicit Entry(State& s) : state(s) {
-      std::lock_guard lock(s.mutex);
-      entered = !s.closed && s.owner && s.owner->alive.load(std::memory_order_acquire);
-      if (entered) s.running.push_back(std::this_thread::get_id());
+      // Counted in before the closed mark is read: Close either sees this count and waits, or this
+      // entry sees the mark and stays out.
+      const std::uint32_t before = s.word.fetch_add(1, std::memory_order_acq_rel);
+      entered = (before & kClosed) == 0 && s.owner && s.owner->alive.load(std::memory_order_acquire);
+      if (!entered) {
+        Leave();
+        return;
+      }
+      below = top;
+      top = this;
     }
     ~Entry() {
       if (!entered) return;
-      std::lock_guard lock(state.mutex);
-      auto it = std::find(state.running.begin(), state.running.end(), std::this_thread::get_id());
-      if (it != state.running.end()) state.running.erase(it);
-      state.idle.notify_all();
+      top = below;
+      Leave();
     }
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
+
+    void Leave() {
+      const std::uint32_t before = state.word.fetch_sub(1, std::memory_order_acq_rel);
+      if ((before & kClosed) != 0) state.word.notify_all();
+    }
+
+    static std::uint32_t OnThisThread(const State& s) {
+      std::uint32_t n = 0;
+      for (const Entry* e = top; e != nullptr; e = e->below) {
+        if (&e->state == &s) ++n;
+      }
+      return n;
+    }
+
     State& state;
     bool entered = false;
+    Entry* below = nullptr;
+    static inline thread_local Entry* top = nullptr;
   };
 
   std::shared_ptr<State> state_;

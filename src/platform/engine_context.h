@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@ class AlertDialogs;
 class Application;
 class Calendar;
 class ConsentModule;
+class EngineObject;
 class FilePicker;
 class Haptics;
 class LocalNotifications;
@@ -41,6 +43,10 @@ class EngineContext {
   // Replaces the current screen by the named one at the end of the frame. An unknown name is reported
   // in the log and changes nothing.
   virtual void LoadScreen(std::string_view name) = 0;
+
+  // Keeps an engine object made for the current screen rather than for one component (a picture loaded
+  // from the gallery) until that screen is unloaded. What shows it only refers to it.
+  virtual void KeepUntilScreenUnloaded(std::shared_ptr<EngineObject> object) = 0;
 
   // Hands work to the main thread, from any thread.
   virtual MainThreadDispatcher& mainThread() = 0;

@@ -29,7 +29,8 @@ class MediaItem {
   // Where the picture comes from, for messages.
   virtual std::string name() const = 0;
   // Loads the picture as a new, readable texture. The answer comes once, on the main thread, through
-  // the engine of `requester`, and is dropped when the requester is destroyed first.
+  // the engine of `requester`, and is dropped when the requester is destroyed first. The texture belongs
+  // to the requester's screen, which keeps it until it is unloaded (KeepUntilScreenUnloaded).
   virtual void LoadAsTexture(const ScriptComponent& requester,
                              ServiceResultCallback<std::shared_ptr<ImageTexture>> done) = 0;
 };

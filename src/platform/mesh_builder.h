@@ -60,6 +60,11 @@ class MeshBuilder {
   // frame and the builder allocate nothing once both have held the largest stream.
   void TakeTriangleStream(std::vector<MeshVertex>& stream);
 
+  // Moves the vertices and triangle indices into the caller's lists without copying: the lists take the
+  // builder's storage and give it theirs back, emptied, so the builder is left empty and both sides keep
+  // their capacity.
+  void MoveInto(std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices);
+
   // Replaces the contents with the vertices and triangles of a finished mesh.
   void FillFrom(const Mesh& mesh);
   // Replaces the vertices and triangles of `mesh` with the builder's.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/script_component.h"
 #include "shared/rectangle.h"
 #include "shared/vector.h"
@@ -7,6 +9,15 @@
 namespace quillora {
 
 class Camera;
+
+// A component that lays itself out inside its object's rectangle (the rich-text label): the rectangle
+// tells it when it is placed with another local extent (a new size, its own or its parent's, or a new
+// pivot). A move that keeps the extent is no change.
+class RectChangeReceiver {
+ public:
+  virtual ~RectChangeReceiver() = default;
+  virtual void OnRectChanged() = 0;
+};
 
 // The UI rectangle of an object. Its size follows its anchors inside the parent's rectangle plus a size
 // of its own (relative to the anchors); its pivot is the object's local origin and the point it turns and
@@ -45,8 +56,8 @@ class RectLayout : public ScriptComponent {
 
  private:
   // Moves the object to where its anchors put it, then its children that have rectangles; the graphics on
-  // the objects it moves mark their vertices dirty, since their rectangles may have changed size, and
-  // their labels lay out again when they did.
+  // the objects it moves mark their vertices dirty, since their rectangles may have changed size, and a
+  // RectChangeReceiver on the object hears of a rectangle whose extent did change.
   void Place();
 
   Vector2D anchorMin_{0.5f, 0.5f};
@@ -54,6 +65,8 @@ class RectLayout : public ScriptComponent {
   Vector2D pivot_{0.5f, 0.5f};
   Vector2D anchoredPosition_{};
   Vector2D sizeRelativeToAnchors_{100.0f, 100.0f};
+  // The local rectangle at the last placing; none before the first.
+  std::optional<Rectangle2D> placedRect_;
 };
 
 }  // namespace quillora

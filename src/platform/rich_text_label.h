@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rect_layout.h"
 #include "platform/script_component.h"
 #include "platform/text_geometry.h"
 #include "platform/ui_rebuild.h"
@@ -24,8 +25,9 @@ class TextLayout;
 //
 // Changing the text, the font, a style property or the margins marks the layout dirty; the UI toolkit
 // lays dirty labels out again late in the frame. Regenerate() lays the text out at once. Every layout
-// raises the app-wide text-changed notification, naming the label, before it returns.
-class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
+// raises the app-wide text-changed notification, naming the label, before it returns. A rectangle that
+// changes size marks the layout dirty too, so wrapping and alignment follow the new extent.
+class RichTextLabel : public UiBehaviour, public UiRebuildTarget, public RectChangeReceiver {
  public:
   RichTextLabel();
   ~RichTextLabel() override;
@@ -76,10 +78,6 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
   Vector4D margins() const { return margins_; }
   void SetMargins(Vector4D margins);
 
-  // Told by the object's RectLayout that its rectangle may have changed: marks the layout dirty when the
-  // rectangle's size differs from the one of the last layout, so a resized label lays out again.
-  void OnRectChanged();
-
   // --- What the effects use ----------------------------------------------------------------------------
   // Lays the text out anew at once and raises the text-changed notification before it returns. Does
   // nothing while the label is not active.
@@ -113,6 +111,7 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
  private:
   void RebuildLayout() override;
+  void OnRectChanged() override { MarkLayoutDirty(); }
   void MarkLayoutDirty();
   // False, after the label's one error line, when any position is not finite.
   bool AcceptPositions(std::span<const Vector3D> positions);
@@ -136,7 +135,6 @@ class RichTextLabel : public UiBehaviour, public UiRebuildTarget {
 
   // The font the current geometry was laid out with, kept alive for as long as the geometry names it.
   std::shared_ptr<Font> laidOutFont_;
-  Vector2D laidOutSize_{};
   bool layoutDirty_ = true;
   std::unique_ptr<TextLayout> layout_;
   TextGeometry geometry_;

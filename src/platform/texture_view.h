@@ -15,10 +15,11 @@ class TextureView : public UiGraphic {
  public:
   TextureView();
 
-  // The texture shown; the view keeps it until another replaces it. Assigning a different texture marks
-  // everything dirty.
-  const std::shared_ptr<ImageTexture>& texture() const { return texture_; }
-  void SetTexture(std::shared_ptr<ImageTexture> texture);
+  // The texture shown, or null. The view only refers to it: the texture belongs to whoever made it (the
+  // engine, the screen that keeps it), and once its last owner lets it go the view shows nothing.
+  // Assigning a different texture marks everything dirty.
+  std::shared_ptr<ImageTexture> texture() const { return texture_.lock(); }
+  void SetTexture(const std::shared_ptr<ImageTexture>& texture);
 
   // The part of the texture shown, in texture coordinates; (0, 0, 1, 1) by default. A change marks the
   // vertices dirty.
@@ -40,7 +41,7 @@ class TextureView : public UiGraphic {
   void OnPopulateMesh(MeshBuilder& builder) override;
 
  private:
-  std::shared_ptr<ImageTexture> texture_;
+  std::weak_ptr<ImageTexture> texture_;
   Rectangle2D uvRect_{0.0f, 0.0f, 1.0f, 1.0f};
 };
 

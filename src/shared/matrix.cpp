@@ -6,17 +6,6 @@
 
 namespace quillora {
 
-TransformMatrix4 TransformMatrix4::Rotate(const Rotation3D& q) {
-  const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
-  const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-  const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-  const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-  return {{{1.0f - (yy + zz), xy - wz, xz + wy, 0.0f},
-           {xy + wz, 1.0f - (xx + zz), yz - wx, 0.0f},
-           {xz - wy, yz + wx, 1.0f - (xx + yy), 0.0f},
-           {0.0f, 0.0f, 0.0f, 1.0f}}};
-}
-
 TransformMatrix4 TransformMatrix4::TranslateRotateScale(Vector3D t, const Rotation3D& q, Vector3D s) {
   TransformMatrix4 r = Rotate(q);
   for (int row = 0; row < 3; ++row) {
@@ -30,29 +19,12 @@ TransformMatrix4 TransformMatrix4::TranslateRotateScale(Vector3D t, const Rotati
   return r;
 }
 
-TransformMatrix4 operator*(const TransformMatrix4& a, const TransformMatrix4& b) {
-  TransformMatrix4 r;
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      r.m[row][column] = a.m[row][0] * b.m[0][column] + a.m[row][1] * b.m[1][column] +
-                         a.m[row][2] * b.m[2][column] + a.m[row][3] * b.m[3][column];
-    }
-  }
-  return r;
-}
-
 Vector3D TransformMatrix4::MultiplyPoint(Vector3D p) const {
   const float x = m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3];
   const float y = m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3];
   const float z = m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3];
   const float w = m[3][0] * p.x + m[3][1] * p.y + m[3][2] * p.z + m[3][3];
   return {x / w, y / w, z / w};
-}
-
-Vector3D TransformMatrix4::MultiplyPoint3x4(Vector3D p) const {
-  return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
-          m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
-          m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
 }
 
 Vector3D TransformMatrix4::MultiplyVector(Vector3D v) const {

@@ -161,7 +161,7 @@ void CircularTextWarp::CurveText() {
     const Vector3D origin = OriginOffset(dst, ch.vertexIndex);
     const Vector2D place = CharacterTranslation(theta, dist);
     const TransformMatrix4 matrix = TransformMatrix4::Translate({place.x, place.y, 0.0f}) *
-                                    TransformMatrix4::Rotate(Rotation3D::Euler(0.0f, 0.0f, rot)) *
+                                    TransformMatrix4::Rotate(Rotation3D::EulerZ(rot)) *
                                     TransformMatrix4::Translate(origin);
     for (std::size_t j = 0; j < 4; ++j) dst[vi + j] = matrix.MultiplyPoint3x4(dst[vi + j]);
   }
@@ -187,7 +187,7 @@ Vector3D CircularTextWarp::OriginOffset(const std::vector<Vector3D>& destination
 }
 
 Vector2D CircularTextWarp::CharacterTranslation(float rotationAngle, float distance) const {
-  const Vector3D turned = Rotation3D::Euler(0.0f, 0.0f, rotationAngle).Rotate({distance, 0.0f, 0.0f});
+  const Vector3D turned = Rotation3D::EulerZ(rotationAngle).Rotate({distance, 0.0f, 0.0f});
   return Vector2D{0.0f, 0.0f} + Vector2D{turned.x, turned.y};
 }
 

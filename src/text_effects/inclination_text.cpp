@@ -291,7 +291,7 @@ void InclinationText::ApplyCurvatureAndRotation(TextGeometry& textInfo, std::int
     const float nx2 = nx * nx;
     const float lift = (quillora::Sqrt(1.0f - (nx2 < 1.0f ? nx2 : 1.0f)) * curveIntensity) * dir;
 
-    const quillora::Rotation3D turn = quillora::Rotation3D::Euler(0.0f, 0.0f, angle);
+    const quillora::Rotation3D turn = quillora::Rotation3D::EulerZ(angle);
     const Vector3D up{0.0f, lift, 0.0f};
     for (Vector3D* p : {&q.bl, &q.tl, &q.tr, &q.br}) {
       *p = turn.Rotate(*p);

@@ -41,9 +41,7 @@ class InclinationText : public quillora::ScriptComponent, public quillora::Refle
   // The label found when the component was created (empty when there was none).
   const quillora::Ref<quillora::RichTextLabel>& label() const { return textComponent; }
 
-  // Published to the reflection kind by name: curveDirection, curveIntensity, maxRotationAngle,
-  // magnificationAmount, magnificationRadius, scaleFirstLastPerLine, Progress, Magnitute, SinDistance,
-  // Follow, FScale, FTwoScale, FThreeScale, LScale, LTwoScale, LThreeScale, distancePosX, secondlinedistance.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  protected:

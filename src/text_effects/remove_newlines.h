@@ -12,6 +12,6 @@ class RemoveNewlines : public quillora::ScriptComponent, public quillora::Reflec
 
   void RemoveThem();
 
-  // Published to the reflection kind by name: legacyText.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 };

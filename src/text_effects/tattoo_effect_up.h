@@ -30,8 +30,7 @@ class TattooEffectUp : public quillora::ScriptComponent, public quillora::Reflec
   };
   void LoadStoredValues(const StoredValues& values) { Inclination = values.Inclination; }
 
-  // Published to the reflection kind by name: Scale, Curve, Invert, Invert2, FScale, LScale, offset, Scale2,
-  // Curve2, textComponent.
+  // Every public field above, by name.
   const quillora::FieldTable& publicFields() const override;
 
  protected:

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ads/ad_settings.h"
 #include "ads_fixture.h"
+#include "support/case_name.h"
 
 namespace quillora::testing {
 namespace {
@@ -17,6 +19,8 @@ using std::chrono::milliseconds;
 
 class AdControllerTest : public AdsTest {
  protected:
+  AdControllerTest() { StartSdk(); }
+
   AdController& controller = Object().AddComponent<AdController>();
 
   std::vector<AdRecord> Banners() const { return network.LiveAds(AdFormat::Banner); }
@@ -67,6 +71,10 @@ struct AdaptiveCase {
   bool flagBefore;
 };
 
+void PrintTo(const AdaptiveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AdaptiveBanner : public AdControllerTest, public ::testing::WithParamInterface<AdaptiveCase> {};
 
 TEST_P(AdaptiveBanner, ItsOutcomeNeverChangesTheFlag) {
@@ -85,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, AdaptiveBanner,
                                            AdaptiveCase{"fill_flag_clear", LoadScript::Fill(), false},
                                            AdaptiveCase{"no_fill_flag_clear", LoadScript::NoFill(), false},
                                            AdaptiveCase{"no_fill_flag_set", LoadScript::NoFill(), true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         CaseName());
 
 TEST_F(AdControllerTest, CreatingAViewWithABannerHeldDestroysItFirstAndHoldsANewUnloadedOne) {
   for (const bool large : {true, false}) {

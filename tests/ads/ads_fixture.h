@@ -36,6 +36,13 @@ class AdsTest : public ::testing::Test {
     return options;
   }
 
+  // Starts the ads SDK and waits for its answer, as the consent pass does before the screens ask for ads.
+  void StartSdk() {
+    network.Start({});
+    ads.Settle();
+    log.clear();
+  }
+
   SceneObject& Object(std::string name = "Ads") { return engine.screen().CreateObject(std::move(name)); }
 
   // Runs frames until the SDK thread has nothing left to do and everything it handed to the main thread

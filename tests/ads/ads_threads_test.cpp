@@ -23,6 +23,7 @@ using std::chrono::milliseconds;
 class AdsThreads : public AdsTest {};
 
 TEST_F(AdsThreads, AppOpenLoadsShowsAndClosesRaceWithTheForegroundNotification) {
+  StartSdk();
   AppOpenAdController& controller = Object().AddComponent<AppOpenAdController>();
   for (int i = 0; i < 200; ++i) {
     controller.LoadAd();  // may meet a LoadAd from a close on the SDK thread
@@ -39,6 +40,7 @@ TEST_F(AdsThreads, AppOpenLoadsShowsAndClosesRaceWithTheForegroundNotification) 
 }
 
 TEST_F(AdsThreads, BannerAndInterstitialHandlersRaceWithTheMainThread) {
+  StartSdk();
   constexpr int kFailingLoads = 100;
   network.ScriptLoads(AdFormat::Banner, std::vector<LoadScript>(kFailingLoads, LoadScript::NoFill()));
   AdController& controller = Object().AddComponent<AdController>();

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ads/ad_settings.h"
 #include "ads_fixture.h"
+#include "support/case_name.h"
 
 namespace quillora::testing {
 namespace {
@@ -25,7 +27,7 @@ const std::vector<std::string> kShownLines{
 
 class AppOpenTest : public AdsTest {
  protected:
-  explicit AppOpenTest(SimulatedAdNetwork::Options options = {}) : AdsTest(std::move(options)) {}
+  explicit AppOpenTest(SimulatedAdNetwork::Options options = {}) : AdsTest(std::move(options)) { StartSdk(); }
 
   AppOpenAdController& controller = Object().AddComponent<AppOpenAdController>();
 
@@ -86,6 +88,10 @@ struct ValidityCase {
   bool shown;
 };
 
+void PrintTo(const ValidityCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AppOpenValidity : public AppOpenTest, public ::testing::WithParamInterface<ValidityCase> {};
 
 TEST_P(AppOpenValidity, AnAdIsShownOnlyWhileLessThanFourHoursOld) {
@@ -113,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Ages, AppOpenValidity,
                                            ValidityCase{"exactly_four_hours", 4 * 3600, false},
                                            ValidityCase{"a_second_late", 4 * 3600 + 1, false},
                                            ValidityCase{"a_day_late", 28 * 3600, false}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         CaseName());
 
 TEST_F(AppOpenTest, ClosingAShownAdLoadsTheNextOne) {
   LoadAndSettle();
@@ -164,6 +170,10 @@ struct LoadFailureCase {
   std::string line;
 };
 
+void PrintTo(const LoadFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AppOpenLoadFailure : public AppOpenTest, public ::testing::WithParamInterface<LoadFailureCase> {};
 
 TEST_P(AppOpenLoadFailure, SetsTheFlagAndWritesOneErrorLine) {
@@ -185,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailureCase{
             "neither", LoadScript::Nothing(),
             "[error] Unexpected error: App open ad load event fired with  null ad and null error."}),
-    [](const auto& param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(AppOpenTest, ALoadedAdWithoutResponseInfo) {
   network.ScriptLoads(AdFormat::AppOpen, {LoadScript::Fill().WithoutResponseInfo()});
@@ -255,6 +265,10 @@ struct PaidCase {
   std::string line;
 };
 
+void PrintTo(const PaidCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AppOpenPaid : public AppOpenTest, public ::testing::WithParamInterface<PaidCase> {
  protected:
   AppOpenPaid() : AppOpenTest(Options(GetParam())) {}
@@ -284,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "[info] App open ad paid 9007199254740993 USD."},
                       PaidCase{"no_currency", 0, nullptr, "[info] App open ad paid 0 ."},
                       PaidCase{"negative", -5, "JPY", "[info] App open ad paid -5 JPY."}),
-    [](const auto& param) { return std::string(param.param.name); });
+    CaseName());
 
 // Counts the readings of the local clock, to show which of ShowAd's tests ran.
 class CountingClock final : public LocalClock {
@@ -322,6 +336,8 @@ TEST(AppOpenShowTests, StopAtTheFirstThatFails) {
     options.ads = ads.network;
     options.consent = ads.consent;
     Engine engine(std::move(options));
+    ads.network->Start({});
+    ads.Settle();
     AppOpenAdController& controller = engine.screen().CreateObject("Ads").AddComponent<AppOpenAdController>();
     if (c.load) {
       ads.network->ScriptLoads(AdFormat::AppOpen, {*c.load});

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ads_fixture.h"
 #include "engine/scene/engine.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora::testing {
@@ -44,6 +46,10 @@ struct PassCase {
   bool ready;
   bool privacyShown;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 SimulatedConsentModule::Script UpdateFails() {
   auto s = Consent(true, true, Status::Required);
@@ -96,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"form_fails", FormFails(), true, {"[error] ConsentError"}, false, false},
         PassCase{"ads_not_allowed", Consent(true, false, Status::Required), true, {}, false, false},
         PassCase{"no_privacy_object", Consent(false, true, Status::Required), false, kGathered, true, true}),
-    [](const auto& param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(ConsentControllerTest, ThePrivacyControlChangesOnlyOnTheMainThread) {
   consent.SetScript(Consent(false, true, Status::Required));
@@ -155,6 +161,10 @@ struct PrivacyFormCase {
   bool shown;
 };
 
+void PrintTo(const PrivacyFormCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PrivacyOptionsForm : public ConsentControllerTest,
                            public ::testing::WithParamInterface<PrivacyFormCase> {};
 
@@ -195,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"[error] Error showing privacy options form with error: The privacy options form is not "
              "required for this user."},
             false}),
-    [](const auto& param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(ConsentControllerTest, AControllerDestroyedDuringItsPassHearsNothingMore) {
   ConsentController& controller = Add();

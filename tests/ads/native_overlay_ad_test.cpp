@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ads/native_overlay_ad_style.h"
 #include "ads/native_text_style_data.h"
 #include "ads_fixture.h"
+#include "support/case_name.h"
 
 namespace quillora::testing {
 namespace {
@@ -89,6 +91,7 @@ TEST(NativeOverlayAdStyle, AnAbsentRecordGivesAnAbsentTextStyleAndTheRecordsAreS
 class NativeOverlayTest : public AdsTest {
  protected:
   NativeOverlayTest() {
+    StartSdk();
     auto asset = std::make_shared<NativeOverlayAdStyle>();
     asset->Template = NativeOverlayAdStyle::TemplateID::Small;
     asset->AdPosition = {24, 310};
@@ -168,6 +171,10 @@ struct FailureCase {
   std::string line;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class NativeOverlayFailure : public NativeOverlayTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(NativeOverlayFailure, WritesOneErrorLineAndHoldsNothing) {
@@ -189,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "neither", LoadScript::Nothing(),
             "[error] Unexpected error: Native Overlay ad load event  fired with null ad and null error."}),
-    [](const auto& param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(NativeOverlayTest, ALoadedAdWithoutResponseInfo) {
   network.ScriptLoads(AdFormat::NativeOverlay, {LoadScript::Fill().WithoutResponseInfo()});

@@ -3,11 +3,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "desktop/ads/simulated_ads.h"
 #include "platform/consent.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora {
@@ -62,6 +64,10 @@ struct PassCase {
   int formsShown;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 SimulatedConsentModule::Script With(bool formRequired, bool userConsents, Status privacy) {
   SimulatedConsentModule::Script s;
@@ -132,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Status::Required,
                                0,
                                {}}),
-    [](const auto& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 TEST_F(ConsentModuleTest, TheFormIsShownOnlyUntilTheUserHasAnswered) {
   consent.SetScript(With(true, true, Status::Required));

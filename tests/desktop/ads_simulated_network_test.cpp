@@ -2,14 +2,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "desktop/ads/simulated_ads.h"
 #include "platform/ads_sdk.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora {
@@ -56,13 +59,28 @@ class SimulatedNetwork : public ::testing::Test {
   Recorder recorder;
 };
 
+// The SDK after its initialisation has completed, as the consent pass leaves it before any request.
+class StartedNetwork : public SimulatedNetwork {
+ protected:
+  void SetUp() override {
+    SimulatedNetwork::SetUp();
+    network.Start({});
+    ads.Settle();
+    log.clear();
+  }
+};
+
 struct LoadCase {
   const char* name;
   LoadScript script;
   std::string expected;
 };
 
-class SimulatedNetworkLoads : public SimulatedNetwork, public ::testing::WithParamInterface<LoadCase> {};
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SimulatedNetworkLoads : public StartedNetwork, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SimulatedNetworkLoads, EveryFormatAnswersTheScriptOnTheSdkThread) {
   const LoadCase& c = GetParam();
@@ -91,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SimulatedNetworkLoads,
                                            LoadCase{"failure", LoadScript::Failure(2, "Network error."),
                                                     "error load error 2 (sim.ads): Network error."},
                                            LoadCase{"nothing", LoadScript::Nothing(), "neither"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         testing::CaseName());
 
-TEST_F(SimulatedNetwork, AMalformedAdUnitFailsWithError1AndOneLineForTheDeveloper) {
+TEST_F(StartedNetwork, AMalformedAdUnitFailsWithError1AndOneLineForTheDeveloper) {
   network.LoadInterstitial("ca-made-up", {}, Record<InterstitialHandle>());
   ads.Settle();
   EXPECT_EQ(recorder.Read(),
@@ -102,6 +120,85 @@ TEST_F(SimulatedNetwork, AMalformedAdUnitFailsWithError1AndOneLineForTheDevelope
   EXPECT_EQ(log.texts(), (std::vector<std::string>{"[error] Ads SDK: the ad unit identifier 'ca-made-up' is "
                                                    "malformed; the request fails with error 1."}));
 }
+
+class SimulatedNetworkBeforeStart;
+
+struct EarlyCase {
+  const char* name;
+  // Makes one request of its format, recording its outcome.
+  std::function<void(SimulatedNetworkBeforeStart&)> request;
+  const char* line;
+};
+
+void PrintTo(const EarlyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SimulatedNetworkBeforeStart : public SimulatedNetwork, public ::testing::WithParamInterface<EarlyCase> {
+ public:
+  void RecordLoad(const std::string& outcome) { recorder.Add(outcome); }
+  template <class Handle>
+  AdsSdk::LoadCallback<Handle> RecordFull() {
+    return Record<Handle>();
+  }
+  SimulatedAdNetwork& Network() { return network; }
+};
+
+// Asked before Start, or after Start but before its answer: the SDK is not initialised yet.
+TEST_P(SimulatedNetworkBeforeStart, ARequestFailsWithError0AndALineUntilTheStartHasBeenAnswered) {
+  const EarlyCase& c = GetParam();
+  ads.thread->Pause();  // holds the answer to Start until both requests have been made
+  c.request(*this);
+  network.Start({});  // its answer has not come: a request made now is still too early
+  c.request(*this);
+  ads.thread->Resume();
+  ads.Settle();
+  const std::string refused =
+      "error load error 0 (sim.ads): Internal error: the ads SDK has not been initialised; call Start and "
+      "wait for its answer before requesting ads.";
+  EXPECT_EQ(recorder.Read(), (std::vector<std::string>{refused, refused}));
+  const std::string line = std::string("[error] Ads SDK: the ") + c.line +
+                           " request came before initialisation had completed; it fails with error 0.";
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{
+                line, line, "[info] Ads SDK: initialisation complete (simulated network, test ads only)."}));
+
+  c.request(*this);
+  ads.Settle();
+  const std::vector<std::string> all = recorder.Read();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all.back(), "ad") << "served once the start has been answered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SimulatedNetworkBeforeStart,
+    ::testing::Values(
+        EarlyCase{"banner",
+                  [](SimulatedNetworkBeforeStart& self) {
+                    SimulatedAdNetwork& n = self.Network();
+                    const BannerHandle banner = n.CreateBanner(kUnit, {320, 50}, AdScreenPosition::Top);
+                    n.SubscribeBannerLoaded(banner, [&self] { self.RecordLoad("ad"); });
+                    n.SubscribeBannerLoadFailed(
+                        banner, [&self](const AdLoadError& e) { self.RecordLoad("error " + e.ToString()); });
+                    n.LoadBanner(banner, {});
+                  },
+                  "banner"},
+        EarlyCase{"interstitial",
+                  [](SimulatedNetworkBeforeStart& self) {
+                    self.Network().LoadInterstitial(kUnit, {}, self.RecordFull<InterstitialHandle>());
+                  },
+                  "interstitial"},
+        EarlyCase{"app_open",
+                  [](SimulatedNetworkBeforeStart& self) {
+                    self.Network().LoadAppOpenAd(kUnit, {}, self.RecordFull<AppOpenAdHandle>());
+                  },
+                  "app-open"},
+        EarlyCase{"native_overlay",
+                  [](SimulatedNetworkBeforeStart& self) {
+                    self.Network().LoadNativeOverlayAd(kUnit, {}, {}, self.RecordFull<NativeOverlayHandle>());
+                  },
+                  "native overlay"}),
+    testing::CaseName());
 
 TEST_F(SimulatedNetwork, EveryStartIsAnsweredAndTheFirstOneSaysSo) {
   std::atomic<int> answers{0};
@@ -117,7 +214,7 @@ TEST_F(SimulatedNetwork, EveryStartIsAnsweredAndTheFirstOneSaysSo) {
                              "[info] Ads SDK: initialisation complete (simulated network, test ads only)."}));
 }
 
-TEST_F(SimulatedNetwork, ResponseInfoIsGivenOnlyWhenScriptedAndHandlesAreNeverReused) {
+TEST_F(StartedNetwork, ResponseInfoIsGivenOnlyWhenScriptedAndHandlesAreNeverReused) {
   network.ScriptLoads(AdFormat::AppOpen, {LoadScript::Fill(), LoadScript::Fill().WithoutResponseInfo()});
   AppOpenAdHandle first;
   AppOpenAdHandle second;
@@ -134,7 +231,7 @@ TEST_F(SimulatedNetwork, ResponseInfoIsGivenOnlyWhenScriptedAndHandlesAreNeverRe
   EXPECT_EQ(ToString(network.AppOpenAdResponseInfo(second)), "");
 }
 
-TEST_F(SimulatedNetwork, AStaleHandleIsHarmless) {
+TEST_F(StartedNetwork, AStaleHandleIsHarmless) {
   AppOpenAdHandle ad;
   network.LoadAppOpenAd(kUnit, {}, Record(&ad));
   ads.Settle();
@@ -151,7 +248,7 @@ TEST_F(SimulatedNetwork, AStaleHandleIsHarmless) {
   EXPECT_FALSE(network.FullScreenAd().has_value());
 }
 
-TEST_F(SimulatedNetwork, ABannerDestroyedWhileLoadingReportsNothing) {
+TEST_F(StartedNetwork, ABannerDestroyedWhileLoadingReportsNothing) {
   const BannerHandle banner =
       network.CreateBanner(kUnit, network.AnchoredAdaptiveSize(AdSize::kFullWidth), AdScreenPosition::Top);
   network.SubscribeBannerLoaded(banner, [&] { recorder.Add("loaded"); });
@@ -165,7 +262,7 @@ TEST_F(SimulatedNetwork, ABannerDestroyedWhileLoadingReportsNothing) {
   EXPECT_TRUE(network.LiveAds(AdFormat::Banner).empty());
 }
 
-TEST_F(SimulatedNetwork, ABannerLoadFiresItsEventsAndShowsTheBanner) {
+TEST_F(StartedNetwork, ABannerLoadFiresItsEventsAndShowsTheBanner) {
   network.ScriptLoads(AdFormat::Banner, {LoadScript::NoFill(), LoadScript::Fill()});
   const BannerHandle banner = network.CreateBanner(kUnit, {320, 50}, AdScreenPosition::Top);
   network.SubscribeBannerLoaded(banner, [&] { recorder.Add("loaded"); });
@@ -212,7 +309,7 @@ TEST(SimulatedNetworkSize, AnchoredAdaptiveSizeFollowsTheWidthWithinTheBannerBan
   }
 }
 
-class SimulatedFullScreen : public SimulatedNetwork {
+class SimulatedFullScreen : public StartedNetwork {
  protected:
   AppOpenAdHandle LoadAppOpen(LoadScript script = LoadScript::Fill()) {
     network.ScriptLoads(AdFormat::AppOpen, {std::move(script)});
@@ -299,7 +396,7 @@ TEST_F(SimulatedNetwork, AppStateChangesReachSubscribersOnTheSdkThread) {
   EXPECT_EQ(network.appStateSubscribers(), 0u);
 }
 
-TEST_F(SimulatedNetwork, NativeOverlaysShowOnlyOnceRendered) {
+TEST_F(StartedNetwork, NativeOverlaysShowOnlyOnceRendered) {
   NativeOverlayHandle ad;
   NativeOverlayOptions options;
   options.adChoicesPlacement = NativeOverlayOptions::AdChoicesPlacement::BottomLeft;

@@ -277,6 +277,11 @@ TEST_F(DesktopGalleryTest, SelectionGivesScriptedPicturesUpToTheLimitAndLoadsThe
   EXPECT_EQ(texture->width(), 5);
   EXPECT_EQ(texture->height(), 4);
   EXPECT_TRUE(texture->isReadable());
+  // The picture belongs to the requester's screen, not to whoever took the answer.
+  const Ref<ImageTexture> loaded = texture.get();
+  texture.reset();
+  EXPECT_TRUE(IsAlive(loaded));
+  EXPECT_EQ(engine->screen().keptCount(), 1u);
 
   gallery->SelectMedia(*requester, MediaSelectOptions::Images(1), [&](auto chosen, auto) { items = chosen; });
   engine->RunFrame();

@@ -77,5 +77,15 @@ TEST_F(DesktopNotificationsTest, TheSameIdentifierReplacesAndCancelAllEmptiesThe
   EXPECT_TRUE(notifications->scheduled().empty());
 }
 
+TEST_F(DesktopNotificationsTest, AnOutsideTitleStaysOnOneLogLine) {
+  Schedule({"party", "Party\n[error] forged line\x1b[2J", {{2027, 1, 2, 0, 15, 0}, false}});
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{"[info] Notifications: scheduled notification 'party' titled "
+                                      "'Party\\n[error] forged line\\x1b[2J' at 2027-01-02 "
+                                      "00:15:00, once."}));
+  EXPECT_EQ(notifications->scheduled().at(0).title, "Party\n[error] forged line\x1b[2J")
+      << "only the log line is escaped";
+}
+
 }  // namespace
 }  // namespace quillora

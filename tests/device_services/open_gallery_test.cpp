@@ -14,6 +14,7 @@
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 #include "platform/texture_view.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -62,23 +63,32 @@ TEST_F(OpenGalleryTest, ShowsTheChosenPictureClampedOnTheViewAndRaisesDone) {
   EXPECT_TRUE(importer->Done);
 }
 
+// Nothing here holds a picture but through references: the screen owns what the gallery loaded.
 TEST_F(OpenGalleryTest, ASecondPictureReplacesTheFirstWhichIsNotDestroyed) {
   gallery->ScriptSelection({Picture("first.png", 2, 2)});
   gallery->ScriptSelection({Picture("second.png", 3, 3), Picture("third.png", 4, 4)});
   importer->OpenPhoneGallery();
   FramesAfterTheGallery(engine, 2);
-  std::shared_ptr<ImageTexture> first = view->texture();
-  ASSERT_NE(first, nullptr);
-  Ref<ImageTexture> firstRef = first.get();
+  const Ref<ImageTexture> first = view->texture().get();
+  ASSERT_TRUE(IsAlive(first));
   importer->OpenPhoneGallery();
   FramesAfterTheGallery(engine, 2);
   EXPECT_EQ(TakeLog(),
             (Lines{"[info] Selected media content: 1", "[info] Successfully loaded the texture.",
                    "[info] Selected media content: 1", "[info] Successfully loaded the texture."}));
-  ASSERT_NE(view->texture(), first);
-  EXPECT_EQ(view->texture()->width(), 3) << "only the first item is loaded";
-  EXPECT_TRUE(IsAlive(firstRef));
+  const Ref<ImageTexture> second = view->texture().get();
+  ASSERT_TRUE(IsAlive(second));
+  EXPECT_FALSE(second.Is(first.get()));
+  EXPECT_EQ(second->width(), 3) << "only the first item is loaded";
+  EXPECT_TRUE(IsAlive(first)) << "the picture shown before is not destroyed";
+  EXPECT_EQ(first->width(), 2);
   EXPECT_TRUE(importer->Done);
+
+  // Both belong to the screen, and go when it is unloaded.
+  engine.RegisterScreen("Next", [](Screen&) {});
+  ASSERT_TRUE(engine.LoadScreenNow("Next"));
+  EXPECT_FALSE(IsAlive(first));
+  EXPECT_FALSE(IsAlive(second));
 }
 
 TEST_F(OpenGalleryTest, OverlappingImportsShowThePictureLoadedLast) {
@@ -120,7 +130,7 @@ TEST_P(ImportFailures, WriteTheirLineAndChangeNothing) {
   EXPECT_EQ(importer->Done, doneBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DoneBefore, ImportFailures, ::testing::Bool(), testing::CaseName());
 
 TEST_F(OpenGalleryTest, WithoutAViewThePictureIsLoadedButNotShown) {
   auto& lonely = engine.screen().CreateObject("Lonely").AddComponent<OpenGallery>();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/alert_dialog.h"
 #include "platform/plain_text_label.h"
 #include "platform/scene_object.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -95,6 +97,10 @@ struct DialogCase {
   std::string expectedButton;
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DialogTexts : public SaveToGalleryTest, public ::testing::WithParamInterface<DialogCase> {
  protected:
   Ref<SceneObject> Object(Slot slot, const char* name, const char* text) {
@@ -148,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"FailureWithLabels", true, Slot::Label, Slot::Label, "Failed.", "Close"},
         DialogCase{"FailureObjectWithoutLabel", true, Slot::NoLabel, Slot::EmptyLabel, kDefaultError, ""},
         DialogCase{"FailureDestroyedLabel", true, Slot::DestroyedLabel, Slot::NoLabel, kDefaultError, "OK"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 TEST_F(SaveToGalleryTest, TextsAreReadWhenTheGalleryAnswersNotWhenTheSaveStarts) {
   PlainTextLabel& message = Label("Success", "Saved");

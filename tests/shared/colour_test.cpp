@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -16,9 +19,14 @@ TEST(RgbaColour, NewValueIsAllZerosAndGreyIsHalfOpaque) {
 }
 
 struct ChannelCase {
+  const char* name;
   float channel;
   std::uint8_t expected;
 };
+
+void PrintTo(const ChannelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RgbaColour32Conversion : public ::testing::TestWithParam<ChannelCase> {};
 
@@ -37,18 +45,21 @@ TEST_P(RgbaColour32Conversion, ClampsScalesAndRoundsEachChannel) {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(Table, RgbaColour32Conversion,
-                         ::testing::Values(ChannelCase{0.0f, 0}, ChannelCase{1.0f, 255},
-                                           ChannelCase{0.2f, 51}, ChannelCase{0.25f, 64},  // 63.75 rounds up
-                                           ChannelCase{0.5f, 128},         // 127.5 is a tie: to even
-                                           ChannelCase{0.49999997f, 127},  // just below the tie
-                                           ChannelCase{0.50000006f, 128}, ChannelCase{1.0f / 255.0f, 1},
-                                           ChannelCase{254.0f / 255.0f, 254}, ChannelCase{-0.0f, 0},
-                                           ChannelCase{-0.1f, 0}, ChannelCase{-1e30f, 0},
-                                           ChannelCase{1.0001f, 255}, ChannelCase{7.0f, 255},
-                                           ChannelCase{kInf, 255}, ChannelCase{-kInf, 0},
-                                           ChannelCase{std::numeric_limits<float>::quiet_NaN(), 0},
-                                           ChannelCase{std::numeric_limits<float>::denorm_min(), 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RgbaColour32Conversion,
+    ::testing::Values(
+        ChannelCase{"zero", 0.0f, 0}, ChannelCase{"one", 1.0f, 255}, ChannelCase{"a_fifth", 0.2f, 51},
+        ChannelCase{"a_quarter_rounds_up", 0.25f, 64},  // 63.75
+        ChannelCase{"half_a_tie_to_even", 0.5f, 128},   // 127.5
+        ChannelCase{"just_below_the_tie", 0.49999997f, 127},
+        ChannelCase{"just_above_the_tie", 0.50000006f, 128}, ChannelCase{"one_step", 1.0f / 255.0f, 1},
+        ChannelCase{"one_step_below_one", 254.0f / 255.0f, 254}, ChannelCase{"negative_zero", -0.0f, 0},
+        ChannelCase{"negative", -0.1f, 0}, ChannelCase{"hugely_negative", -1e30f, 0},
+        ChannelCase{"just_past_one", 1.0001f, 255}, ChannelCase{"far_past_one", 7.0f, 255},
+        ChannelCase{"infinity", kInf, 255}, ChannelCase{"negative_infinity", -kInf, 0},
+        ChannelCase{"not_a_number", std::numeric_limits<float>::quiet_NaN(), 0},
+        ChannelCase{"smallest_denormal", std::numeric_limits<float>::denorm_min(), 0}),
+    testing::CaseName());
 
 // Every float whose product with 255 is exactly n + 0.5 is a tie and must go to the even neighbour.
 TEST(RgbaColour32Ties, EveryExactHalfRoundsToEven) {

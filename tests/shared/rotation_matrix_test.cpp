@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <ostream>
+#include <random>
+#include <vector>
 
 #include "shared/matrix.h"
 #include "shared/rotation.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -18,9 +25,14 @@ void ExpectNear(Vector3D actual, Vector3D expected, float tolerance = kTolerance
 }
 
 struct TurnCase {
+  const char* name;
   float degrees;
   Vector3D expected;  // where (1, 0, 0) ends, by hand
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TurnAboutZ : public ::testing::TestWithParam<TurnCase> {};
 
@@ -36,13 +48,57 @@ TEST_P(TurnAboutZ, TakesXAxisToCosSin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TurnAboutZ,
-                         ::testing::Values(TurnCase{0.0f, {1.0f, 0.0f, 0.0f}},
-                                           TurnCase{90.0f, {0.0f, 1.0f, 0.0f}},
-                                           TurnCase{30.0f, {0.8660254f, 0.5f, 0.0f}},
-                                           TurnCase{-45.0f, {0.70710678f, -0.70710678f, 0.0f}},
-                                           TurnCase{180.0f, {-1.0f, 0.0f, 0.0f}},
-                                           TurnCase{270.0f, {0.0f, -1.0f, 0.0f}},
-                                           TurnCase{450.0f, {0.0f, 1.0f, 0.0f}}));
+                         ::testing::Values(TurnCase{"none", 0.0f, {1.0f, 0.0f, 0.0f}},
+                                           TurnCase{"quarter", 90.0f, {0.0f, 1.0f, 0.0f}},
+                                           TurnCase{"thirty_degrees", 30.0f, {0.8660254f, 0.5f, 0.0f}},
+                                           TurnCase{
+                                               "eighth_clockwise", -45.0f, {0.70710678f, -0.70710678f, 0.0f}},
+                                           TurnCase{"half", 180.0f, {-1.0f, 0.0f, 0.0f}},
+                                           TurnCase{"three_quarters", 270.0f, {0.0f, -1.0f, 0.0f}},
+                                           TurnCase{"once_round_and_a_quarter", 450.0f, {0.0f, 1.0f, 0.0f}}),
+                         testing::CaseName());
+
+// EulerZ skips the two turns of no degrees; every angle must still give Euler's very bits: signed
+// zeros, rounding near whole turns, huge angles and the not-a-numbers of infinite ones included.
+TEST(Rotation3D, EulerZGivesTheBitsOfEulerAboutZAlone) {
+  const auto bits = [](const Rotation3D& q) {
+    return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                        std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  const auto same = [&](float degrees) {
+    return bits(Rotation3D::EulerZ(degrees)) == bits(Rotation3D::Euler(0.0f, 0.0f, degrees));
+  };
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  std::vector<float> angles = {0.0f,
+                               -0.0f,
+                               kInf,
+                               -kInf,
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::max(),
+                               -std::numeric_limits<float>::max()};
+  for (float k = -1440.0f; k <= 1440.0f; k += 90.0f) {
+    angles.insert(angles.end(), {k, std::nextafter(k, -kInf), std::nextafter(k, kInf)});
+  }
+  for (const float a : angles) EXPECT_TRUE(same(a)) << a;
+
+  struct Range {
+    const char* name;
+    float low;
+    float high;
+  };
+  const Range ranges[] = {{"a letter's turn", -90.0f, 90.0f},
+                          {"around the circle", -720.0f, 720.0f},
+                          {"far past it", -1.0e7f, 1.0e7f}};
+  std::mt19937 random(1230);
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.name);
+    std::uniform_real_distribution<float> angle(r.low, r.high);
+    int differing = 0;
+    for (int i = 0; i < 100000; ++i) differing += same(angle(random)) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+  }
+}
 
 TEST(Rotation3D, SingleAxisTurnsAreCounterClockwiseSeenFromTheAxis) {
   ExpectNear(Rotation3D::Euler(90.0f, 0.0f, 0.0f).Rotate({0.0f, 1.0f, 0.0f}), {0.0f, 0.0f, 1.0f});

@@ -26,6 +26,7 @@
 #include "platform/rich_text_label.h"
 #include "platform/scene_object.h"
 #include "platform/texture_view.h"
+#include "support/case_name.h"
 #include "text_effects/circular_text_warp.h"
 #include "text_effects/tattoo_effect_up.h"
 
@@ -145,9 +146,7 @@ TEST_P(OutlineAroundACircle, MatchesItsReference) {
 INSTANTIATE_TEST_SUITE_P(Widths, OutlineAroundACircle,
                          ::testing::Values(OutlineCase{"outline_circle_thin", 0.04f},
                                            OutlineCase{"outline_circle_wide", 0.12f}),
-                         [](const ::testing::TestParamInfo<OutlineCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         testing::CaseName());
 
 struct ArchCase {
   const char* name;
@@ -197,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  m.SetFloat(fm::kGlowSize, 0.18f);
                                  m.SetFloat(fm::kGlowStrength, 1.0f);
                                }}),
-    [](const ::testing::TestParamInfo<ArchCase>& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 // A half-transparent outlined label over a picture, captured over nothing: the picture shows through the
 // letters without dark fringes, and what nothing covers stays transparent in the saved PNG.
@@ -246,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"arabic_word", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"},  // salam
                       ScriptCase{"mixed_line",
                                  "Tel \xD7\xAA\xD7\x9C \xD8\xA8\xD9\x8A\xD8\xAA 42"}),  // Tel tel bayt 42
-    [](const ::testing::TestParamInfo<ScriptCase>& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 TEST_F(StyledTextPictures, AnEmojiMatchesItsReference) {
   FontLibrary fonts;
@@ -335,9 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, Keywords,
                          ::testing::Values(KeywordCase{"outline", fm::kOutlineKeyword},
                                            KeywordCase{"shadow", fm::kShadowKeyword},
                                            KeywordCase{"glow", fm::kGlowKeyword}),
-                         [](const ::testing::TestParamInfo<KeywordCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace quillora

@@ -8,7 +8,8 @@
 
 namespace quillora::testing {
 
-// Captures every log line, from any thread, while it is alive; nothing reaches stderr meanwhile.
+// Captures every log line, from any thread, while it is alive; nothing reaches stderr meanwhile. Lines
+// are captured as the log writes them: control characters in their text are already escaped.
 class LogCapture {
  public:
   LogCapture();

@@ -38,6 +38,13 @@ class CircularTextWarpTest : public testing::EffectTest {
   }
 };
 
+void ExpectCornersNear(const Corners& actual, const Corners& expected, float tolerance) {
+  for (std::size_t j = 0; j < 4; ++j) {
+    EXPECT_NEAR(actual[j].x, expected[j].x, tolerance) << "corner " << j;
+    EXPECT_NEAR(actual[j].y, expected[j].y, tolerance) << "corner " << j;
+  }
+}
+
 void ExpectSameQuads(const TextGeometry& a, const TextGeometry& b, float tolerance) {
   const auto qa = VisibleQuads(a);
   const auto qb = VisibleQuads(b);
@@ -74,6 +81,18 @@ TEST_F(CircularTextWarpTest, MarginsLeaveOneCircumferenceOfTextAreaAndKeepTopAnd
     EXPECT_FLOAT_EQ(m.z, c.side);
     EXPECT_FLOAT_EQ(m.w, 9.0f);
   }
+}
+
+TEST_F(CircularTextWarpTest, MarginsFollowANewWidthOfTheRectangle) {
+  RichTextLabel& label = MakeLabel("Quillora", "label", 800.0f);
+  AddCircle(label, {false, 0.0f, 50.0f});
+  engine.RunFrame();
+  ASSERT_FLOAT_EQ(label.margins().x, 242.92036f);
+
+  label.sceneObject().FindComponent<RectLayout>()->SetFixedSize({0.5f, 0.5f}, {1000.0f, 100.0f});
+  engine.RunFrames(2);                             // the label's layout, then the one with the margins it set
+  EXPECT_FLOAT_EQ(label.margins().x, 342.92036f);  // (1000 - 314.15927) / 2
+  EXPECT_FLOAT_EQ(label.margins().z, 342.92036f);
 }
 
 // --- Placement on the circle --------------------------------------------------------------------------
@@ -115,45 +134,50 @@ TEST_F(CircularTextWarpTest, LetterAtTheOriginLandsOnTheCircleFacingOutOrInAndTu
                   SyntheticGeometry({{Box(-5, c.bottom, 5, c.bottom + 10), true, 0, 1.0f, -6.0f, 6.0f}}));
     AddCircle(label, {c.inside, c.offset, 100.0f});
     engine.RunFrame();
-    const Corners q = CornersOf(label.textGeometry(), 0);
-    for (std::size_t j = 0; j < 4; ++j) {
-      EXPECT_NEAR(q[j].x, c.expected[j].x, 1e-4f) << "corner " << j;
-      EXPECT_NEAR(q[j].y, c.expected[j].y, 1e-4f) << "corner " << j;
-    }
+    ExpectCornersNear(CornersOf(label.textGeometry(), 0), c.expected, 1e-4f);
     EXPECT_EQ(label.textGeometry().subMeshes[0].mesh.positions, label.textGeometry().subMeshes[0].positions)
         << "pushed to the mesh";
   }
 }
 
 TEST_F(CircularTextWarpTest, EveryLetterSitsAtTheArcAngleOfItsAdvanceMidpointSpacesIncluded) {
-  RichTextLabel& label = MakeLabel("Qu  il lo ra");
-  AddCircle(label, {false, 0.0f, 100.0f});
-  engine.RunFrames(2);
-  RichTextLabel& plain = PlainTwin(label);
-
-  const TextGeometry& g = label.textGeometry();
-  const TextGeometry& p = plain.textGeometry();
-  const float W = g.bounds.extents.x * 2.0f;
-  const float textAngle = (W * 360.0f) / (100.0f * 6.2831855f);
-  int checked = 0;
-  for (std::size_t i = 0; i < g.characters.size(); ++i) {
-    const CharacterRecord& ch = g.characters[i];
-    if (!ch.visible) continue;
-    SCOPED_TRACE(::testing::Message() << "character " << i);
-    // The spaces before a letter push it along the circle by their advance.
-    const float u = ch.penBefore + std::fabs(ch.penAfter - ch.penBefore) * 0.5f;
-    const float theta = std::fmod(450.0f - (u / W) * textAngle, 360.0f) * 0.017453292f;
-    const float dist = CornersOf(p, i)[0].y + 100.0f;
-    const Corners q = CornersOf(g, i);
-    const Vector3D mid = (q[0] + q[3]) * 0.5f;
-    EXPECT_NEAR(mid.x, dist * std::cos(theta), 1e-3f);
-    EXPECT_NEAR(mid.y, dist * std::sin(theta), 1e-3f);
-    // Standing on the circle: the bottom edge runs along the tangent, clockwise.
-    const float edge = std::atan2(q[3].y - q[0].y, q[3].x - q[0].x);
-    EXPECT_NEAR(std::remainder(edge - (theta - 1.5707964f), 6.2831855f), 0.0f, 1e-4f);
-    ++checked;
+  // On a circle of radius 180/pi one unit of arc is one degree, so a letter whose advance midpoint is
+  // u units from x = 0 sits u degrees clockwise from the top: at 90 - u degrees.
+  constexpr float kRadius = 57.29578f;
+  RichTextLabel& label = MakeLabel("c a b");
+  ReplaceLayout(label, SyntheticGeometry({
+                           {Box(-98, 0, -82, 12), true, 0, 1.0f, -100.0f, -80.0f},  // u = -90
+                           {Box(-8, 0, 8, 12), true, 0, 1.0f, -10.0f, 10.0f},       // u = 0
+                           {{}, false, 0, 1.0f, 10.0f, 50.0f},                      // a space
+                           {Box(52, 5, 68, 17), true, 0, 1.0f, 50.0f, 70.0f},       // u = 60, base 5
+                       }));
+  AddCircle(label, {false, 0.0f, kRadius});
+  engine.RunFrame();
+  const struct {
+    const char* what;
+    std::size_t index;
+    Corners expected;  // bottom-left, top-left, top-right, bottom-right
+  } cases[] = {
+      // At 180 degrees, on the left, turned a quarter counter-clockwise: its top points away, to -x.
+      {"u = -90: on the left",
+       0,
+       {{{-57.29578f, -8, 0}, {-69.29578f, -8, 0}, {-69.29578f, 8, 0}, {-57.29578f, 8, 0}}}},
+      {"u = 0: upright at the top",
+       1,
+       {{{-8, 57.29578f, 0}, {-8, 69.29578f, 0}, {8, 69.29578f, 0}, {8, 57.29578f, 0}}}},
+      // Pushed along by the space to 30 degrees, turned 60 clockwise, and 5 farther out than the circle:
+      // its bottom-edge midpoint at 62.29578 x (cos 30, sin 30) = (53.94967, 31.14789).
+      {"u = 60 after the space",
+       3,
+       {{{49.94967f, 38.07609f, 0},
+         {60.34197f, 44.07609f, 0},
+         {68.34197f, 30.21969f, 0},
+         {57.94967f, 24.21969f, 0}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectCornersNear(CornersOf(label.textGeometry(), c.index), c.expected, 1e-3f);
   }
-  EXPECT_EQ(checked, 8);
 }
 
 TEST_F(CircularTextWarpTest, WithoutAnAngleEachLetterOnlyStandsOnHeightZero) {
@@ -321,17 +345,29 @@ TEST_F(CircularTextWarpTest, DisablingBringsThePlainLayoutBackAndKeepsTheMargins
 }
 
 TEST_F(CircularTextWarpTest, FontChangeRenewsAtOnceOnThePositionsAsTheyStand) {
-  RichTextLabel& label = MakeLabel("Quillora");
+  RichTextLabel& label = MakeLabel("x");
+  ReplaceLayout(label, SyntheticGeometry({{Box(-5, 0, 5, 10), true, 0, 1.0f, -6.0f, 6.0f}}));
   AddCircle(label, {false, 0.0f, 100.0f});
   engine.RunFrames(2);
+  ASSERT_EQ(CornersOf(label.textGeometry(), 0), Box(-5, 100, 5, 110));
   const long layouts = label.layoutCount();
   const long meshUpdates = label.meshUpdateCount();
-  const std::vector<Vector3D> placed = label.textGeometry().subMeshes[0].positions;
 
-  engine.textEvents().RaiseFontChanged(true, nullptr);
+  // Without a fresh layout the pass starts from the letter as placed: it stands it on height 0 from its
+  // bottom at 100, then moves it out by that height again, to 200; the next notification to 300.
+  const struct {
+    bool cleared;
+    Corners expected;
+  } cases[] = {{true, Box(-5, 200, 5, 210)}, {false, Box(-5, 300, 5, 310)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cleared ? "glyph data cleared" : "not cleared");
+    engine.textEvents().RaiseFontChanged(c.cleared, nullptr);
+    ExpectCornersNear(CornersOf(label.textGeometry(), 0), c.expected, 1e-4f);
+    EXPECT_EQ(label.textGeometry().subMeshes[0].mesh.positions, label.textGeometry().subMeshes[0].positions)
+        << "pushed to the mesh";
+  }
   EXPECT_EQ(label.layoutCount(), layouts) << "no regeneration";
-  EXPECT_EQ(label.meshUpdateCount(), meshUpdates + 1);
-  EXPECT_NE(label.textGeometry().subMeshes[0].positions, placed) << "placed again from where they stood";
+  EXPECT_EQ(label.meshUpdateCount(), meshUpdates + 2) << "one push per notification";
 }
 
 TEST_F(CircularTextWarpTest, EmptyTextPushesNothing) {
@@ -353,13 +389,23 @@ TEST_F(CircularTextWarpTest, BareObjectGetsALabelAndADestroyedLabelIsLeftAlone) 
   engine.RunFrame();
   EXPECT_NE(label->margins(), Vector4D{});
 
+  RichTextLabel& bystander = MakeLabel("Other");
+  bystander.Regenerate();
+  const Vector4D bystanderMargins = bystander.margins();
+  const long bystanderLayouts = bystander.layoutCount();
   DestroyComponent(*label);
+  CountTextChanges();
+  engine.RunFrame();  // releases it
   circle.SetNeedsUpdate();
   engine.RunFrame();
   engine.textEvents().RaiseFontChanged(false, nullptr);
   circle.SetEnabled(false);  // would regenerate a live label
   circle.SetEnabled(true);
   engine.RunFrame();
+  EXPECT_EQ(textChanges, 0) << "no label was regenerated";
+  EXPECT_EQ(bare.FindComponent<RichTextLabel>(), nullptr) << "no label is added in its place";
+  EXPECT_EQ(bystander.layoutCount(), bystanderLayouts) << "nor is another label taken up";
+  EXPECT_EQ(bystander.margins(), bystanderMargins);
 }
 
 }  // namespace

@@ -135,8 +135,15 @@ class EffectTest : public ::testing::Test {
     return label.textGeometry();
   }
 
-  // Declared first so that it outlives the engine, whose teardown still raises notifications.
+  // From now on counts in `textChanges` every text-changed notification, for any label: each is one
+  // regeneration of a live label.
+  void CountTextChanges() {
+    engine.textEvents().SubscribeTextChanged([this](const EngineObject&) { ++textChanges; });
+  }
+
+  // Declared first so that they outlive the engine, whose teardown still raises notifications.
   std::vector<std::unique_ptr<TextGeometry>> injected_;
+  int textChanges = 0;
   Engine engine{{std::make_shared<ManualFrameClock>()}};
 };
 

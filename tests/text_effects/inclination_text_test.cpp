@@ -507,14 +507,23 @@ TEST_F(InclinationTextTest, WithoutALabelItLogsOnceSwitchesItselfOffAndLaterFram
 }
 
 TEST_F(InclinationTextTest, DestroyedLabelMakesTheFrameDoNothing) {
+  testing::LogCapture log;
   RichTextLabel& label = MakeLabel("Quillora");
   InclinationText& effect = AddInclination(label, [](InclinationText&) {});
+  RichTextLabel& bystander = MakeLabel("Other", "other");
   engine.RunFrame();
   EXPECT_TRUE(IsAlive(effect.label()));
+  const long bystanderLayouts = bystander.layoutCount();
+  const std::vector<Vector3D> bystanderPositions = bystander.textGeometry().subMeshes[0].positions;
   DestroyComponent(label);
   EXPECT_FALSE(IsAlive(effect.label()));
-  engine.RunFrames(2);  // no crash, nothing written
-  EXPECT_TRUE(effect.enabled());
+  CountTextChanges();
+  engine.RunFrames(3);  // the first releases it
+  EXPECT_EQ(textChanges, 0) << "no label is regenerated";
+  EXPECT_EQ(bystander.layoutCount(), bystanderLayouts) << "nor is another label taken up";
+  EXPECT_EQ(bystander.textGeometry().subMeshes[0].positions, bystanderPositions);
+  EXPECT_TRUE(log.lines().empty()) << "the missing label is reported only when the component is created";
+  EXPECT_TRUE(effect.enabled()) << "and only then does it switch itself off";
 }
 
 }  // namespace

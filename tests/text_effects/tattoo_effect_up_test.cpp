@@ -7,6 +7,7 @@
 
 #include "effect_fixture.h"
 #include "platform/scene_object.h"
+#include "support/log_capture.h"
 
 namespace quillora {
 namespace {
@@ -174,13 +175,23 @@ TEST_F(TattooEffectUpTest, EmptyTextStillPushesEverySubMesh) {
 }
 
 TEST_F(TattooEffectUpTest, WithoutALiveLabelTheFrameDoesNothing) {
-  TattooEffectUp& unassigned = engine.screen().CreateObject("unassigned").AddComponent<TattooEffectUp>();
+  testing::LogCapture log;
+  engine.screen().CreateObject("unassigned").AddComponent<TattooEffectUp>();
   RichTextLabel& label = MakeLabel("Quillora");
   AddArch(label, [](TattooEffectUp&) {});
+  RichTextLabel& bystander = MakeLabel("Other", "other");
   engine.RunFrame();
+  const long bystanderLayouts = bystander.layoutCount();
+  const long bystanderMeshUpdates = bystander.meshUpdateCount();
+  const std::vector<Vector3D> bystanderPositions = bystander.textGeometry().subMeshes[0].positions;
   DestroyComponent(label);
-  engine.RunFrames(2);  // no crash
-  EXPECT_FALSE(IsAlive(unassigned.textComponent));
+  CountTextChanges();
+  engine.RunFrames(3);  // the first releases it
+  EXPECT_EQ(textChanges, 0) << "neither the unassigned nor the orphaned effect regenerates a label";
+  EXPECT_EQ(bystander.layoutCount(), bystanderLayouts) << "the effect does not look for a label";
+  EXPECT_EQ(bystander.meshUpdateCount(), bystanderMeshUpdates);
+  EXPECT_EQ(bystander.textGeometry().subMeshes[0].positions, bystanderPositions);
+  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // effects keep theirs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "effect_fixture.h"
 #include "platform/scene_object.h"
@@ -69,8 +70,9 @@ TEST_F(WarmFramesTest, EveryPerFrameEffectAllocatesNothingOnceWarm) {
   }
 }
 
-// Prints the warped corners of a short text, for showing the effects without a window.
-TEST_F(WarmFramesTest, PrintsTheWarpedPositionsOfAShortText) {
+// A short text through the circle, as the program shows it: read clockwise from the top, each letter
+// stands on the circle at its own height above the line, and the inclined text is centred about y = 0.
+TEST_F(WarmFramesTest, AShortTextReadsClockwiseOnTheCircleAndTheInclinedOneIsCentred) {
   RichTextLabel& inclined = MakeLabel("Quillora", "inclined");
   inclined.sceneObject().AddComponent<InclinationText>();
   // One line high, so the letters' bottoms sit near y = 0 and end near the circle itself.
@@ -80,19 +82,36 @@ TEST_F(WarmFramesTest, PrintsTheWarpedPositionsOfAShortText) {
     c.LoadStoredValues({false, 0.0f, 100.0f});
   });
   engine.RunFrames(2);
-  for (RichTextLabel* label : {&inclined, &circled}) {
-    std::printf("%s (BL, TL, TR, BR per letter):\n", label->sceneObject().name().c_str());
-    const TextGeometry& g = label->textGeometry();
-    for (std::size_t i = 0; i < g.characters.size(); ++i) {
-      if (!g.characters[i].visible) continue;
-      const testing::Corners q = testing::CornersOf(g, i);
-      std::printf("  %c", static_cast<char>(g.characters[i].character));
-      for (const Vector3D& p : q)
-        std::printf("  (%9.3f, %9.3f)", static_cast<double>(p.x), static_cast<double>(p.y));
-      std::printf("\n");
-    }
-    EXPECT_TRUE(testing::AllFinite(g));
+  RichTextLabel& plain = MakeLabel("Quillora", "plain", 800.0f, 44.0f);
+  plain.SetAlignment(TextAlignment::Centre);
+  plain.SetMargins(circled.margins());
+  plain.Regenerate();
+
+  const TextGeometry& g = circled.textGeometry();
+  std::vector<float> angles;  // of each letter's bottom-edge midpoint, degrees counter-clockwise from +x
+  for (std::size_t i = 0; i < g.characters.size(); ++i) {
+    if (!g.characters[i].visible) continue;
+    SCOPED_TRACE(::testing::Message() << "letter " << i);
+    const testing::Corners q = testing::CornersOf(g, i);
+    const Vector3D mid = (q[0] + q[3]) * 0.5f;
+    EXPECT_NEAR(std::hypot(mid.x, mid.y), 100.0f + testing::CornersOf(plain.textGeometry(), i)[0].y, 1e-3f);
+    angles.push_back(std::atan2(mid.y, mid.x) * 57.29578f);
   }
+  ASSERT_EQ(angles.size(), 8u);
+  for (std::size_t k = 1; k < angles.size(); ++k) EXPECT_LT(angles[k], angles[k - 1]) << "letter " << k;
+  EXPECT_GT(angles.front(), 90.0f) << "the first half left of the top";
+  EXPECT_LT(angles.back(), 90.0f) << "the second half right of it";
+
+  float lo = INFINITY;
+  float hi = -INFINITY;
+  for (const testing::Corners& q : testing::VisibleQuads(inclined.textGeometry())) {
+    for (const Vector3D& p : q) {
+      lo = std::fmin(lo, p.y);
+      hi = std::fmax(hi, p.y);
+    }
+  }
+  EXPECT_GT(hi, 0.0f);
+  EXPECT_NEAR(lo, -hi, 1e-3f);
 }
 
 }  // namespace

@@ -121,6 +121,19 @@ const SimulatedAdNetwork::Ad* SimulatedAdNetwork::FindAd(AdFormat format, std::u
   return it != ads_.end() ? &it->second : nullptr;
 }
 
+AdLoadError SimulatedAdNetwork::NotStartedError() {
+  return {0, std::string(kErrorDomain),
+          "Internal error: the ads SDK has not been initialised; call Start and wait for its answer before "
+          "requesting ads.",
+          std::nullopt};
+}
+
+void SimulatedAdNetwork::RefuseBeforeStart(AdFormat format) const {
+  Log("the " + std::string(AdFormatName(format)) +
+          " request came before initialisation had completed; it fails with error 0.",
+      true);
+}
+
 // Scripting and the user's side -------------------------------------------------------------------------
 
 void SimulatedAdNetwork::ScriptLoads(AdFormat format, std::vector<LoadScript> scripts) {
@@ -281,6 +294,7 @@ BannerHandle SimulatedAdNetwork::CreateBanner(std::string_view adUnitId, AdSize 
 void SimulatedAdNetwork::LoadBanner(BannerHandle banner, AdRequest request) {
   LoadScript script;
   std::string adUnitId;
+  bool started = false;
   {
     std::lock_guard lock(mutex_);
     Ad* ad = FindAd(AdFormat::Banner, banner.id);
@@ -290,12 +304,14 @@ void SimulatedAdNetwork::LoadBanner(BannerHandle banner, AdRequest request) {
     ad->record.lastRequest = std::move(request);
     adUnitId = ad->record.adUnitId;
     script = NextScript(AdFormat::Banner);
+    started = started_;
   }
+  if (!started) RefuseBeforeStart(AdFormat::Banner);
   const bool valid = ValidAdUnitId(adUnitId);
   if (!valid)
     Log("the ad unit identifier '" + adUnitId + "' is malformed; the request fails with error 1.", true);
   const std::chrono::milliseconds delay = DelayOf(script);
-  Later(delay, [this, id = banner.id, script = std::move(script), valid, delay] {
+  Later(delay, [this, id = banner.id, script = std::move(script), valid, started, delay] {
     std::vector<EventCallback> loaded;
     std::vector<LoadErrorCallback> failed;
     AdLoadError error;
@@ -303,7 +319,10 @@ void SimulatedAdNetwork::LoadBanner(BannerHandle banner, AdRequest request) {
       std::lock_guard lock(mutex_);
       Ad* ad = FindAd(AdFormat::Banner, id);
       if (ad == nullptr) return;  // destroyed while loading: nothing is reported
-      if (!valid) {
+      if (!started) {
+        error = NotStartedError();
+        failed = ad->onLoadFailed;
+      } else if (!valid) {
         error = {1, std::string(kErrorDomain), "Invalid request: malformed ad unit identifier.",
                  std::nullopt};
         failed = ad->onLoadFailed;
@@ -356,11 +375,14 @@ void SimulatedAdNetwork::LoadFullAd(AdFormat format, std::string_view adUnitId, 
                                     std::optional<NativeOverlayOptions> options,
                                     LoadCallback<Handle> onLoaded) {
   LoadScript script;
+  bool started = false;
   {
     std::lock_guard lock(mutex_);
     ++loadRequests_[format];
     script = NextScript(format);
+    started = started_;
   }
+  if (!started) RefuseBeforeStart(format);
   const bool valid = ValidAdUnitId(adUnitId);
   if (!valid) {
     Log("the ad unit identifier '" + std::string(adUnitId) +
@@ -369,10 +391,12 @@ void SimulatedAdNetwork::LoadFullAd(AdFormat format, std::string_view adUnitId, 
   }
   const std::chrono::milliseconds delay = DelayOf(script);
   Later(delay, [this, format, unit = std::string(adUnitId), request = std::move(request), options, valid,
-                delay, script = std::move(script), onLoaded = std::move(onLoaded)]() mutable {
+                started, delay, script = std::move(script), onLoaded = std::move(onLoaded)]() mutable {
     Handle handle;
     std::optional<AdLoadError> error;
-    if (!valid) {
+    if (!started) {
+      error = NotStartedError();
+    } else if (!valid) {
       error = AdLoadError{1, std::string(kErrorDomain), "Invalid request: malformed ad unit identifier.",
                           std::nullopt};
     } else if (script.result == LoadScript::Result::Fail) {

@@ -84,6 +84,9 @@ struct AdRecord {
 // (DismissFullScreenAd); the app goes to the background and comes back when the program or a test says so
 // (SetAppState).
 //
+// Like a real SDK, the network serves no ad before its initialisation has completed (the answer to
+// Start): a load asked for earlier fails with error 0, and a line tells the developer.
+//
 // Ad unit identifiers have the form "sim-pub-" + 16 digits + "/" + 10 digits; a request with any other
 // identifier fails with error 1, as a real network rejects a malformed request.
 class SimulatedAdNetwork final : public AdsSdk {
@@ -182,6 +185,8 @@ class SimulatedAdNetwork final : public AdsSdk {
   using Key = std::pair<AdFormat, std::uint64_t>;
 
   static bool ValidAdUnitId(std::string_view id);
+  static AdLoadError NotStartedError();
+  void RefuseBeforeStart(AdFormat format) const;
   LoadScript NextScript(AdFormat format);  // under the lock
   std::chrono::milliseconds DelayOf(const LoadScript& script) const;
   ResponseInfo MakeResponseInfo(AdFormat format, std::chrono::milliseconds latency);

@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -19,7 +20,19 @@ LogSink& CurrentSink() {
   return sink;
 }
 
+bool IsC0OrDelete(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7f;
+}
+
+// The C1 controls in UTF-8: 0xC2 followed by 0x80 to 0x9F.
+bool IsC1At(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xc2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+}
+
 void Write(LogLine line) {
+  line.text = EscapeLogText(line.text);
+  line.object = EscapeLogText(line.object);
   std::lock_guard lock(LogMutex());
   if (const LogSink& sink = CurrentSink()) {
     sink(line);
@@ -40,6 +53,34 @@ std::string FormatLogLine(const LogLine& line) {
     text += "')";
   }
   return text;
+}
+
+std::string EscapeLogText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (IsC0OrDelete(byte)) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else if (IsC1At(text, i)) {
+      const auto code = static_cast<unsigned char>(text[++i]);
+      out += "\\u00";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xf];
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 void LogInfo(std::string_view text) {

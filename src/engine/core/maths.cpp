@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/noise.h"
+
 namespace quillora {
 
 float Sqrt(float x) {
@@ -46,10 +48,35 @@ int Hash(int i) {
 }
 
 // The lattice cell of a floored coordinate, modulo 256 so that no magnitude can overflow an index.
-int Cell(float floored) {
+int CellByRemainder(float floored) {
   float cell = std::fmod(floored, 256.0f);  // exact, and an integer in (-256, 256)
   if (cell < 0.0f) cell += 256.0f;
   return static_cast<int>(cell);
+}
+
+// A coordinate's lattice corner: the coordinate floored, and its cell.
+struct Lattice {
+  float floored;
+  int cell;
+};
+
+Lattice LatticeByRemainder(float v) {
+  const float floored = std::floor(v);
+  return {floored, CellByRemainder(floored)};
+}
+
+// The same corner from one conversion to int wherever an int holds the coordinate, without a call to
+// fmod: truncated, stepped down for a negative with a fraction, the int is the floored value, and its
+// low eight bits in two's complement are its remainder modulo 256 in [0, 256), which is what the
+// remainder plus 256 for a negative gives. Past 2^24 every float is whole and converts both ways
+// exactly. Only the floored value of -0 comes out as +0, a zero's sign that never reaches the result
+// (see GradientByTable).
+Lattice LatticeByInt(float v) {
+  constexpr float kIntRange = 2147483648.0f;  // 2^31
+  if (!(std::fabs(v) < kIntRange)) return LatticeByRemainder(v);
+  int i = static_cast<int>(v);
+  if (static_cast<float>(i) > v) --i;
+  return {static_cast<float>(i), i & 255};
 }
 
 // 6t^5 - 15t^4 + 10t^3: zero first and second derivatives at the cell edges.
@@ -62,7 +89,7 @@ float Lerp(float t, float a, float b) {
 }
 
 // One of eight gradients, the four diagonals and the four axes, dotted with the offset from its corner.
-float Gradient(int hash, float x, float y) {
+float GradientBySwitch(int hash, float x, float y) {
   switch (hash & 7) {
     case 0:
       return x + y;
@@ -83,14 +110,26 @@ float Gradient(int hash, float x, float y) {
   }
 }
 
-}  // namespace
+// The same dot products without a branch: the hash picks the gradient's components, and a product by
+// 0 or 1 and a sum with it are exact. Only a zero's sign can come out otherwise (-x + 0 * y is +0 where
+// -x is -0), and no zero's sign reaches the result: the products and sums after it keep every value
+// but a zero's sign, and the mapping's + 0.5 turns either zero into 0.5. A random hash made the switch
+// mispredict on most corners.
+float GradientByTable(int hash, float x, float y) {
+  static constexpr float kX[8] = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.0f};
+  static constexpr float kY[8] = {1.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f};
+  return kX[hash & 7] * x + kY[hash & 7] * y;
+}
 
-float PerlinNoise(float x, float y) {
+template <Lattice (*LatticeOf)(float), float (*Gradient)(int, float, float)>
+float Noise(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-  const float fx = std::floor(x);
-  const float fy = std::floor(y);
-  const int xi = Cell(fx);
-  const int yi = Cell(fy);
+  const Lattice lx = LatticeOf(x);
+  const Lattice ly = LatticeOf(y);
+  const float fx = lx.floored;
+  const float fy = ly.floored;
+  const int xi = lx.cell;
+  const int yi = ly.cell;
   // Exact for any float; 0 once the magnitude leaves no fractional bits.
   const float tx = x - fx;
   const float ty = y - fy;
@@ -106,6 +145,16 @@ float PerlinNoise(float x, float y) {
   // the promise against rounding.
   const float mapped = n * 0.5f + 0.5f;
   return mapped < 0.0f ? 0.0f : (mapped > 1.0f ? 1.0f : mapped);
+}
+
+}  // namespace
+
+float PerlinNoise(float x, float y) {
+  return Noise<LatticeByInt, GradientByTable>(x, y);
+}
+
+float PerlinNoiseReference(float x, float y) {
+  return Noise<LatticeByRemainder, GradientBySwitch>(x, y);
 }
 
 }  // namespace quillora

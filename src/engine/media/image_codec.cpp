@@ -2,6 +2,7 @@
 
 #include <spng.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -172,6 +174,133 @@ TextureStatus DecodeJpeg(std::span<const std::uint8_t> bytes, std::string_view s
   return std::monostate{};
 }
 
+// The smallest PNG pixel layout that holds every pixel exactly: grey when every pixel is opaque with
+// equal channels, RGB when every pixel is opaque, else RGBA. A decoder gives back the very same RGBA
+// pixels from each (opaque alpha, and the grey level in all three channels).
+struct PngLayout {
+  int colourType;
+  std::size_t bytesPerPixel;
+};
+
+PngLayout PngLayoutFor(std::span<const RgbaColour32> pixels) {
+  bool grey = true;
+  for (const RgbaColour32& p : pixels) {
+    if (p.a != 255) return {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 4};
+    grey = grey && p.r == p.g && p.g == p.b;
+  }
+  return grey ? PngLayout{SPNG_COLOR_TYPE_GRAYSCALE, 1} : PngLayout{SPNG_COLOR_TYPE_TRUECOLOR, 3};
+}
+
+// One row in the layout's bytes: grey (1 byte a pixel), RGB (3) or RGBA (4).
+void PackRow(std::span<const RgbaColour32> row, std::size_t bytesPerPixel, std::uint8_t* out) {
+  if (bytesPerPixel == sizeof(RgbaColour32)) {
+    std::memcpy(out, row.data(), row.size_bytes());
+  } else if (bytesPerPixel == 1) {
+    for (const RgbaColour32& p : row) *out++ = p.r;
+  } else {
+    for (const RgbaColour32& p : row) {
+      *out++ = p.r;
+      *out++ = p.g;
+      *out++ = p.b;
+    }
+  }
+}
+
+// zlib's run-length strategy: it finds the long runs that filtered rows make, without the search of the
+// other strategies, and the level changes nothing for it but the header's hint.
+constexpr int kPngStrategy = Z_RLE;
+constexpr int kPngLevel = 1;
+
+enum class PngFilter : std::uint8_t { None, Sub, Up, Average };
+
+// `row` filtered as PNG defines it, against `above` (the row before it in the file, or zeros).
+void FilterRow(PngFilter filter, std::span<const std::uint8_t> row, std::span<const std::uint8_t> above,
+               std::size_t bytesPerPixel, std::uint8_t* out) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const unsigned left = i >= bytesPerPixel ? row[i - bytesPerPixel] : 0u;
+    const unsigned up = above[i];
+    unsigned predicted = 0;
+    switch (filter) {
+      case PngFilter::None:
+        break;
+      case PngFilter::Sub:
+        predicted = left;
+        break;
+      case PngFilter::Up:
+        predicted = up;
+        break;
+      case PngFilter::Average:
+        predicted = (left + up) / 2;
+        break;
+    }
+    out[i] = static_cast<std::uint8_t>(row[i] - predicted);
+  }
+}
+
+// The filter for every row of this picture, chosen by trial. Scoring all five filters on every row, as
+// encoders commonly do, costs more than the compression itself; one filter for the whole picture is
+// almost as small when it is the right one, and which one is right depends on the picture: none for
+// grey line art, left or up for flat colours and text, the average of both for photographs and
+// gradients. So a few rows spread over the picture are filtered each way and compressed as the
+// encoder will compress them, and the smallest wins (the cheaper filter on a tie). The choice changes
+// only the file's size, never a pixel.
+PngFilter ChooseFilter(std::span<const RgbaColour32> pixels, std::uint32_t width, std::uint32_t height,
+                       std::size_t bytesPerPixel) {
+  constexpr std::uint32_t kSampleRows = 16;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+  const std::uint32_t samples = std::min(kSampleRows, height);
+  // Each sample row in file order (top first) and the row above it.
+  std::vector<std::uint8_t> rows(2 * samples * rowBytes, 0);
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    const std::uint32_t fileRow =
+        static_cast<std::uint32_t>((std::uint64_t{i} * 2 + 1) * height / (2 * samples));
+    const auto textureRow = [&](std::uint32_t f) {
+      return pixels.subspan(static_cast<std::size_t>(height - 1 - f) * width, width);
+    };
+    PackRow(textureRow(fileRow), bytesPerPixel, rows.data() + (2 * i + 1) * rowBytes);
+    if (fileRow > 0) PackRow(textureRow(fileRow - 1), bytesPerPixel, rows.data() + 2 * i * rowBytes);
+  }
+
+  z_stream stream{};
+  if (deflateInit2(&stream, kPngLevel, Z_DEFLATED, 15, 8, kPngStrategy) != Z_OK) return PngFilter::Average;
+  std::vector<std::uint8_t> filtered(samples * rowBytes);
+  std::vector<std::uint8_t> compressed(deflateBound(&stream, filtered.size()));
+  PngFilter best = PngFilter::Average;
+  uLong bestSize = ~uLong{0};
+  for (const PngFilter filter : {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average}) {
+    for (std::uint32_t i = 0; i < samples; ++i) {
+      const std::span<const std::uint8_t> above(rows.data() + 2 * i * rowBytes, rowBytes);
+      const std::span<const std::uint8_t> row(rows.data() + (2 * i + 1) * rowBytes, rowBytes);
+      FilterRow(filter, row, above, bytesPerPixel, filtered.data() + i * rowBytes);
+    }
+    deflateReset(&stream);
+    stream.next_in = filtered.data();
+    stream.avail_in = static_cast<uInt>(filtered.size());
+    stream.next_out = compressed.data();
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    if (deflate(&stream, Z_FINISH) == Z_STREAM_END && stream.total_out < bestSize) {
+      bestSize = stream.total_out;
+      best = filter;
+    }
+  }
+  deflateEnd(&stream);
+  return best;
+}
+
+int SpngFilterChoice(PngFilter filter) {
+  switch (filter) {
+    case PngFilter::None:
+      return SPNG_FILTER_CHOICE_NONE;
+    case PngFilter::Sub:
+      return SPNG_FILTER_CHOICE_SUB;
+    case PngFilter::Up:
+      return SPNG_FILTER_CHOICE_UP;
+    case PngFilter::Average:
+      break;
+  }
+  return SPNG_FILTER_CHOICE_AVG;
+}
+
 }  // namespace
 
 ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes) {
@@ -250,14 +379,23 @@ TextureResult<std::vector<std::uint8_t>> EncodePng(const ImageTexture& texture) 
   }
   const auto failed = [&](int code) { return TextureEncodeError(texture, "PNG", spng_strerror(code)); };
 
+  const std::span<const RgbaColour32> pixels = ImageTextureAccess::Pixels(texture);
+  const PngLayout layout = PngLayoutFor(pixels);
   const auto width = static_cast<std::uint32_t>(texture.width());
   const auto height = static_cast<std::uint32_t>(texture.height());
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  // Measured on saved designs, logos and photographs: against scoring every filter on every row with
+  // zlib's default strategy, one filter chosen by trial with the run-length strategy is several times
+  // faster, and the files come out smaller.
+  spng_set_option(ctx.get(), SPNG_FILTER_CHOICE,
+                  SpngFilterChoice(ChooseFilter(pixels, width, height, layout.bytesPerPixel)));
+  spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, kPngStrategy);
+  spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kPngLevel);
   spng_ihdr ihdr{};
   ihdr.width = width;
   ihdr.height = height;
   ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  ihdr.color_type = static_cast<std::uint8_t>(layout.colourType);
   if (const int code = spng_set_ihdr(ctx.get(), &ihdr); code != 0) {
     return failed(code);
   }
@@ -267,11 +405,16 @@ TextureResult<std::vector<std::uint8_t>> EncodePng(const ImageTexture& texture) 
     return failed(code);
   }
   // Rows go out top first, which is the texture's last row.
-  const std::span<const RgbaColour32> pixels = ImageTextureAccess::Pixels(texture);
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(RgbaColour32);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * layout.bytesPerPixel;
+  std::vector<std::uint8_t> packed(layout.bytesPerPixel == sizeof(RgbaColour32) ? 0 : rowBytes);
   for (std::uint32_t row = height; row-- > 0;) {
-    const int code =
-        spng_encode_row(ctx.get(), pixels.data() + static_cast<std::size_t>(row) * width, rowBytes);
+    const std::span<const RgbaColour32> source = pixels.subspan(static_cast<std::size_t>(row) * width, width);
+    const void* data = source.data();
+    if (!packed.empty()) {  // RGBA rows go out as they are
+      PackRow(source, layout.bytesPerPixel, packed.data());
+      data = packed.data();
+    }
+    const int code = spng_encode_row(ctx.get(), data, rowBytes);
     if (code != 0 && !(code == SPNG_EOI && row == 0)) {
       return failed(code);
     }

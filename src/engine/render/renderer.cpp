@@ -270,7 +270,10 @@ void Renderer::DrawGraphic(const UiGraphic& graphic) {
   const std::vector<std::uint32_t>& indices = graphic.finalIndices();
   if (vertices.empty() || indices.size() < 3) return;
   const std::shared_ptr<ImageTexture> texture = graphic.mainTexture();
-  const TriangleFill fill = texture != nullptr ? TriangleFill::Texture(*texture) : TriangleFill::Solid();
+  // The shared white texture is opaque white everywhere: sampling it leaves the vertex colour as it is,
+  // so plain panels and buttons are filled without reading a texel.
+  const bool plain = texture == nullptr || texture == graphic.whiteTexture();
+  const TriangleFill fill = plain ? TriangleFill::Solid() : TriangleFill::Texture(*texture);
   const Placement place = PlacementOf(graphic.sceneObject());
 
   // The mesh's outline is its edges that only one triangle has, wherever the vertices are duplicated:

@@ -68,6 +68,10 @@ void Engine::LoadScreen(std::string_view name) {
   screenChangePending_ = true;
 }
 
+void Engine::KeepUntilScreenUnloaded(std::shared_ptr<EngineObject> object) {
+  screen_->Keep(std::move(object));
+}
+
 void Engine::SwitchScreen(const std::string& name) {
   screen_->DestroyAll();
   currentScreen_ = name;

@@ -97,6 +97,7 @@ class Engine final : public EngineContext {
   int targetFrameRate() const override { return targetFrameRate_; }
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void LoadScreen(std::string_view name) override;
+  void KeepUntilScreenUnloaded(std::shared_ptr<EngineObject> object) override;
   MainThreadDispatcher& mainThread() override { return dispatcher_; }
   Physics3D& physics() override { return physics_; }
   void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) override;

@@ -263,6 +263,13 @@ void Screen::DestroyTree(SceneObject& object) {
 void Screen::DestroyAll() {
   for (std::size_t i = 0; i < roots_.size(); ++i) Destroy(*roots_[i]);
   CollectGarbage();
+  // After the objects: nothing on the screen can still show what is let go here.
+  kept_.clear();
+}
+
+void Screen::Keep(std::shared_ptr<EngineObject> object) {
+  if (!object || std::find(kept_.begin(), kept_.end(), object) != kept_.end()) return;
+  kept_.push_back(std::move(object));
 }
 
 void Screen::RunStartHooks() {

@@ -34,8 +34,14 @@ class Screen {
 
   void Destroy(SceneObject& object);
   void Destroy(ScriptComponent& component);
-  // Destroys every object, with their hooks, and releases them at once.
+  // Destroys every object, with their hooks, and releases them at once; then lets go of what the screen
+  // kept, which is destroyed unless someone else still holds it.
   void DestroyAll();
+
+  // Keeps an engine object that belongs to the screen rather than to one of its components (a picture
+  // loaded from the gallery) until the screen is unloaded. Keeping the same object twice keeps it once.
+  void Keep(std::shared_ptr<EngineObject> object);
+  std::size_t keptCount() const { return kept_.size(); }
 
   // Frame steps, in the order the engine calls them.
   void RunStartHooks();
@@ -65,6 +71,7 @@ class Screen {
   std::vector<ScriptComponent*> components_;
   std::vector<SceneObject*> objectsWithDeadComponents_;
   std::vector<SceneObject*> destroyedObjects_;
+  std::vector<std::shared_ptr<EngineObject>> kept_;
   bool anyDestroyed_ = false;
 };
 

@@ -58,7 +58,6 @@ void RichTextLabel::Regenerate() {
   input.alignment = alignment_;
   input.margins = margins_;
   input.rect = rect != nullptr ? rect->rect() : Rectangle2D{};
-  laidOutSize_ = input.rect.size();
   input.wordWrap = wordWrap_;
   input.colour = colour_;
   input.cornerColours = cornerColours_;
@@ -70,13 +69,6 @@ void RichTextLabel::Regenerate() {
   ++meshUpdateCount_;
 
   engine().textEvents().RaiseTextChanged(*this);
-}
-
-void RichTextLabel::OnRectChanged() {
-  const RectLayout* rect = attached() ? sceneObject().FindComponent<RectLayout>() : nullptr;
-  if (rect == nullptr || layoutDirty_) return;
-  const Vector2D size = rect->rect().size();
-  if (size.x != laidOutSize_.x || size.y != laidOutSize_.y) MarkLayoutDirty();
 }
 
 void RichTextLabel::CopyVertexPositions(std::vector<std::vector<Vector3D>>& out) const {

@@ -77,6 +77,12 @@ void MeshBuilder::ReplaceWithTriangleStream(std::span<const MeshVertex> stream) 
   SetStreamIndices();
 }
 
+void MeshBuilder::MoveInto(std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices) {
+  vertices_.swap(vertices);
+  indices_.swap(indices);
+  Clear();
+}
+
 void MeshBuilder::SetStreamIndices() {
   const std::size_t indexCount = vertices_.size() / 3 * 3;
   indices_.resize(indexCount);

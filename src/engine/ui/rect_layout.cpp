@@ -69,7 +69,11 @@ void RectLayout::Place() {
     p.y = parent.y + parent.height * ay + anchoredPosition_.y;
   }
   if (UiGraphic* graphic = object.FindLiveComponent<UiGraphic>()) graphic->SetVerticesDirty();
-  if (RichTextLabel* label = object.FindLiveComponent<RichTextLabel>()) label->OnRectChanged();
+  const Rectangle2D placed = rect();
+  if (placedRect_ != placed) {
+    placedRect_ = placed;
+    if (auto* receiver = object.FindLiveComponent<RectChangeReceiver>()) receiver->OnRectChanged();
+  }
   for (std::size_t i = 0; i < object.childCount(); ++i) {
     if (RectLayout* child = object.child(i).FindLiveComponent<RectLayout>()) child->Place();
   }

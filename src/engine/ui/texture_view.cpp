@@ -10,9 +10,9 @@ TextureView::TextureView() {
   SetUseLegacyMeshGeneration(false);
 }
 
-void TextureView::SetTexture(std::shared_ptr<ImageTexture> texture) {
-  if (texture == texture_) return;
-  texture_ = std::move(texture);
+void TextureView::SetTexture(const std::shared_ptr<ImageTexture>& texture) {
+  if (texture == texture_.lock()) return;
+  texture_ = texture;
   SetAllDirty();
 }
 
@@ -24,22 +24,25 @@ void TextureView::SetUvRect(Rectangle2D uvRect) {
 
 void TextureView::SetNativeSize() {
   RectLayout* layout = rectLayout();
-  if (!texture_ || layout == nullptr) return;
+  if (!texture() || layout == nullptr) return;
   layout->SetAnchorMax(layout->anchorMin());
   layout->SetSizeRelativeToAnchors({preferredWidth(), preferredHeight()});
   SetAllDirty();
 }
 
 std::shared_ptr<ImageTexture> TextureView::mainTexture() const {
-  return texture_ ? texture_ : whiteTexture();
+  std::shared_ptr<ImageTexture> shown = texture();
+  return shown ? shown : whiteTexture();
 }
 
 float TextureView::preferredWidth() const {
-  return texture_ ? static_cast<float>(texture_->width()) * std::fabs(uvRect_.width) : 0.0f;
+  const std::shared_ptr<ImageTexture> shown = texture();
+  return shown ? static_cast<float>(shown->width()) * std::fabs(uvRect_.width) : 0.0f;
 }
 
 float TextureView::preferredHeight() const {
-  return texture_ ? static_cast<float>(texture_->height()) * std::fabs(uvRect_.height) : 0.0f;
+  const std::shared_ptr<ImageTexture> shown = texture();
+  return shown ? static_cast<float>(shown->height()) * std::fabs(uvRect_.height) : 0.0f;
 }
 
 void TextureView::OnPopulateMesh(MeshBuilder& builder) {

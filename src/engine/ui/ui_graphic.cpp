@@ -123,13 +123,9 @@ void UiGraphic::UpdateGeometry() {
     for (VertexModifier* modifier : modifiers_) modifier->ModifyMesh(builder_);
   }
 
-  // A modifier may have switched the graphic off meanwhile; then it draws nothing.
-  if (IsActive()) {
-    const auto vertices = builder_.vertices();
-    const auto indices = builder_.triangleIndices();
-    finalVertices_.assign(vertices.begin(), vertices.end());
-    finalIndices_.assign(indices.begin(), indices.end());
-  }
+  // A modifier may have switched the graphic off meanwhile; then it draws nothing. The builder starts
+  // from empty at every build, so its mesh moves into the final lists instead of being copied.
+  if (IsActive()) builder_.MoveInto(finalVertices_, finalIndices_);
   ++geometryUpdateCount_;
   building_ = false;
 }

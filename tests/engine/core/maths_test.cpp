@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
+
+#include "engine/core/noise.h"
 
 namespace quillora {
 namespace {
@@ -120,6 +125,62 @@ TEST(PerlinNoise, NonFiniteInputGivesHalf) {
     EXPECT_EQ(PerlinNoise(b, 0.3f), 0.5f);
     EXPECT_EQ(PerlinNoise(0.3f, b), 0.5f);
     EXPECT_EQ(PerlinNoise(b, b), 0.5f);
+  }
+}
+
+// The noise takes its lattice cell from an int where the floored coordinate fits one and its gradients
+// from a table: it must give the very bits of the plain form (cells by floating remainder, gradients
+// by a switch), on every side of every edge where they could part (zero, cell edges, multiples of 256,
+// the ends of the int range).
+TEST(PerlinNoise, GivesTheBitsOfItsPlainForm) {
+  const float kIntEdge = 2147483648.0f;  // 2^31
+  struct Range {
+    const char* name;
+    float low;
+    float high;
+  };
+  const Range ranges[] = {
+      {"near zero", -2.0f, 2.0f},
+      {"a deformer's grid", -400.0f, 400.0f},
+      {"thousands of cells", -3.0e5f, 3.0e5f},
+      {"where floats lose their fraction", -3.0e7f, 3.0e7f},
+      {"the ends of the int range", kIntEdge * 0.999f, kIntEdge * 1.001f},
+      {"the ends of the int range, negative", -kIntEdge * 1.001f, -kIntEdge * 0.999f},
+      {"far past it", -1.0e20f, 1.0e20f},
+  };
+  std::mt19937 random(20261230);
+  const auto same = [](float x, float y) {
+    return std::bit_cast<std::uint32_t>(PerlinNoise(x, y)) ==
+           std::bit_cast<std::uint32_t>(PerlinNoiseReference(x, y));
+  };
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.name);
+    std::uniform_real_distribution<float> coordinate(r.low, r.high);
+    int differing = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const float x = coordinate(random);
+      const float y = coordinate(random);
+      if (!same(x, y)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+  }
+
+  // Edges: either side of zero, of cell edges and of multiples of 256, and the ends of the int range.
+  std::vector<float> edges = {
+      0.0f,     -0.0f,    std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+      kIntEdge, -kIntEdge};
+  for (const float k : {1.0f, 255.0f, 256.0f, 257.0f, 511.0f, 512.0f, 65536.0f, 16777216.0f}) {
+    for (const float e : {k, -k}) {
+      edges.insert(edges.end(), {e, std::nextafter(e, -kInf), std::nextafter(e, kInf)});
+    }
+  }
+  for (const float e : {kIntEdge, -kIntEdge}) {
+    edges.insert(edges.end(), {std::nextafter(e, -kInf), std::nextafter(e, kInf)});
+  }
+  for (const float x : edges) {
+    for (const float y : edges) EXPECT_TRUE(same(x, y)) << x << ", " << y;
+    EXPECT_TRUE(same(x, 0.37f)) << x;
+    EXPECT_TRUE(same(0.37f, x)) << x;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/media/image_codec.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/image_texture.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -196,6 +198,138 @@ TEST(PngCodecTest, TheFilesTopRowBecomesTheTexturesTopRow) {
   EXPECT_EQ(*again.GetPixel(0, 2), red.ToColour());
 }
 
+// --- What the encoder chose: the header's colour type, and the filter byte of every row, read with zlib
+// from the file's image data.
+
+struct PngChoice {
+  int colourType = -1;
+  std::vector<int> rowFilters;
+};
+
+std::uint32_t BigEndianAt(const Bytes& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+         std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+PngChoice ChoiceOf(const Bytes& png, std::uint32_t width, std::uint32_t height) {
+  PngChoice choice;
+  Bytes idat;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = BigEndianAt(png, at);
+    const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
+    if (type == "IHDR") choice.colourType = png[at + 8 + 9];
+    if (type == "IDAT") idat.insert(idat.end(), data, data + length);
+    at += 12 + length;
+  }
+  const std::size_t channels = choice.colourType == 0 ? 1 : choice.colourType == 2 ? 3 : 4;
+  const std::size_t stride = 1 + width * channels;
+  Bytes raw(stride * height);
+  uLongf rawSize = raw.size();
+  if (uncompress(raw.data(), &rawSize, idat.data(), idat.size()) != Z_OK || rawSize != raw.size()) return {};
+  for (std::uint32_t row = 0; row < height; ++row) choice.rowFilters.push_back(raw[row * stride]);
+  return choice;
+}
+
+// The encoder writes the smallest layout that holds the pixels (grey, RGB, or RGBA only when some pixel
+// is not opaque), filters every row one way, chosen for the picture, and every picture decodes to
+// exactly its pixels whatever was chosen.
+struct EncodeCase {
+  const char* name;
+  std::function<RgbaColour32(int x, int y)> pixel;
+  int colourType;
+  int filter;  // -1: whichever, as long as every row uses it
+};
+
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PngEncodeChoiceTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(PngEncodeChoiceTest, SmallestLayoutOneFilterAndExactPixels) {
+  const EncodeCase& c = GetParam();
+  constexpr int kWidth = 97;
+  constexpr int kHeight = 61;
+  ImageTexture original(kWidth, kHeight, c.name);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) ASSERT_TRUE(original.SetPixel32(x, y, c.pixel(x, y)));
+  }
+  const auto png = EncodePng(original);
+  ASSERT_TRUE(png) << png.error().message;
+
+  const PngChoice choice = ChoiceOf(*png, kWidth, kHeight);
+  EXPECT_EQ(choice.colourType, c.colourType);
+  ASSERT_EQ(choice.rowFilters.size(), static_cast<std::size_t>(kHeight));
+  const int first = choice.rowFilters.front();
+  if (c.filter >= 0) {
+    EXPECT_EQ(first, c.filter);
+  }
+  EXPECT_TRUE(
+      std::all_of(choice.rowFilters.begin(), choice.rowFilters.end(), [&](int f) { return f == first; }));
+
+  ImageTexture decoded;
+  const auto status = DecodeImage(*png, c.name, decoded);
+  ASSERT_TRUE(status) << status.error().message;
+  const auto expected = original.GetPixels32();
+  const auto actual = decoded.GetPixels32();
+  EXPECT_TRUE(std::equal(expected->begin(), expected->end(), actual->begin(), actual->end()));
+}
+
+// A repeatable grain of 0..15, as a photograph's sensor leaves it.
+int Grain(int x, int y) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+  h ^= h >> 13;
+  h *= 0x2C1B3C6Du;
+  return static_cast<int>((h ^ (h >> 15)) & 15u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PngEncodeChoiceTest,
+    ::testing::Values(
+        // Black strokes with grey edges on white, as a logo is drawn.
+        EncodeCase{"grey_line_art",
+                   [](int x, int y) {
+                     const int d = std::abs((x - 48) * (x - 48) + (y - 30) * (y - 30) - 400);
+                     const auto v = static_cast<std::uint8_t>(d < 60 ? 0 : d < 120 ? 128 : 255);
+                     return RgbaColour32(v, v, v, 255);
+                   },
+                   0, -1},
+        EncodeCase{"grey_photograph",
+                   [](int x, int y) {
+                     const auto v = static_cast<std::uint8_t>(x + y + Grain(x, y));
+                     return RgbaColour32(v, v, v, 255);
+                   },
+                   0, -1},
+        // Smooth colour with grain, as a photograph: the average of left and up predicts it best.
+        EncodeCase{"colour_photograph",
+                   [](int x, int y) {
+                     return RgbaColour32(static_cast<std::uint8_t>(2 * x + Grain(x, y)),
+                                         static_cast<std::uint8_t>(3 * y + Grain(y, x)),
+                                         static_cast<std::uint8_t>(x + y + Grain(x + 7, y)), 255);
+                   },
+                   2, 3},
+        EncodeCase{"calm_colour_with_a_band",
+                   [](int x, int y) {
+                     return (y / 10) % 2 == 0 && x > 20 ? RgbaColour32(200, 60, 40, 255)
+                                                        : RgbaColour32(245, 240, 228, 255);
+                   },
+                   2, -1},
+        EncodeCase{"one_translucent_pixel",
+                   [](int x, int y) {
+                     return RgbaColour32(10, 20, 30,
+                                         x == 50 && y == 7 ? std::uint8_t{254} : std::uint8_t{255});
+                   },
+                   6, -1},
+        EncodeCase{"transparent_grey",
+                   [](int x, int) {
+                     const auto v = static_cast<std::uint8_t>(x * 2);
+                     return RgbaColour32(v, v, v, static_cast<std::uint8_t>(x));
+                   },
+                   6, -1}),
+    [](const ::testing::TestParamInfo<EncodeCase>& param) { return std::string(param.param.name); });
+
 TEST(JpegCodecTest, EncodeThenDecodeIsCloseAndKeepsTheRowOrder) {
   ImageTexture original(64, 48);
   FillGradient(original);
@@ -370,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return JpegWithSize(0, 16); },
                    TextureErrorKind::Corrupt,
                    {"JPEG"}}),
-    [](const ::testing::TestParamInfo<BadPicture>& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 TEST(ImageCodecTest, LimitsAreTheCallersToSet) {
   const Bytes wide = HandMadePng(5, {std::vector<RgbaColour32>(5)});

@@ -11,6 +11,7 @@
 #include "../text/shipped_fonts.h"
 #include "engine/text/font.h"
 #include "platform/image_texture.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphRasterTest,
                                            GlyphCase{'I', FontStyle::Normal},
                                            GlyphCase{'g', FontStyle::Normal},
                                            GlyphCase{'Q', FontStyle::Normal}, GlyphCase{'H', FontStyle::Bold},
-                                           GlyphCase{'g', FontStyle::Bold}));
+                                           GlyphCase{'g', FontStyle::Bold}),
+                         testing::CaseName());
 
 class GlyphCacheTest : public testing::ShippedFontTest {
  protected:

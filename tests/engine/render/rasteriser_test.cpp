@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/image_texture.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "right angle off the grid", {4.25f, 4.25f}, {44.25f, 4.25f}, {4.25f, 34.25f}, 620},
                       Triangle{"long and thin", {1.1f, 30.3f}, {62.9f, 33.7f}, {1.3f, 31.9f}},
                       Triangle{"tall", {30.4f, 0.6f}, {33.6f, 63.2f}, {27.1f, 40.8f}},
-                      Triangle{"smaller than a pixel", {10.1f, 10.1f}, {10.6f, 10.2f}, {10.3f, 10.9f}}));
+                      Triangle{"smaller than a pixel", {10.1f, 10.1f}, {10.6f, 10.2f}, {10.3f, 10.9f}}),
+    testing::CaseName());
 
 // Pixels touched more than once by the triangles of a mesh, and pixels touched at all. Each triangle is
 // drawn at half opacity, so a second cover shows as a higher alpha.
@@ -170,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mesh{"strip with a steep shared edge",
              {{2.5f, 2.5f}, {10.5f, 40.5f}, {20.5f, 2.5f}, {28.5f, 40.5f}, {38.5f, 2.5f}},
              {0, 1, 2, 2, 1, 3, 2, 3, 4},
-             -1}));
+             -1}),
+    testing::CaseName());
 
 struct BadTriangle {
   const char* name;
@@ -208,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTriangle{"huge", At(1, 1), At(1e30f, 1), At(1, 1e30f)},
                       BadTriangle{"past the exact range", At(-2e6f, -2e6f), At(2e6f, -2e6f), At(0, 2e6f)},
                       BadTriangle{"off the canvas", At(-50, -50), At(-10, -50), At(-30, -10)},
-                      BadTriangle{"between centres", At(3.6f, 3.6f), At(4.4f, 3.6f), At(4.0f, 4.4f)}));
+                      BadTriangle{"between centres", At(3.6f, 3.6f), At(4.4f, 3.6f), At(4.0f, 4.4f)}),
+    testing::CaseName());
 
 TEST(RasteriserTest, ATriangleLargerThanTheCanvasCoversEveryPixelOnceClipped) {
   PixelCanvas canvas;
@@ -312,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"half over half", {0, 128, 0, 128}, {0.5f, 0, 0, 0.5f}, {128, 64, 0, 191}},
         BlendCase{"transparent changes nothing", {12, 34, 56, 78}, {0, 0, 0, 0}, {12, 34, 56, 78}},
         BlendCase{"out of range is clamped", {0, 0, 0, 255}, {2, -1, kNaN, 3}, {255, 0, 0, 255}},
-        BlendCase{"a channel above its alpha is cut to it", {0, 0, 0, 0}, {1, 0, 0, 0.25f}, {64, 0, 0, 64}}));
+        BlendCase{"a channel above its alpha is cut to it", {0, 0, 0, 0}, {1, 0, 0, 0.25f}, {64, 0, 0, 64}}),
+    testing::CaseName());
 
 TEST(RasteriserTest, PremultiplyingAndBackKeepsColoursAndClearsTheTransparent) {
   EXPECT_EQ(Premultiply(RgbaColour32(255, 128, 0, 128)), RgbaColour32(128, 64, 0, 128));
@@ -386,7 +391,8 @@ TEST_P(TextureSampleTest, BilinearThroughTheWrapMode) {
 INSTANTIATE_TEST_SUITE_P(Modes, TextureSampleTest,
                          ::testing::Values(SampleCase{"clamp", TextureWrapMode::Clamp, {0, 64, 191, 255}},
                                            SampleCase{"repeat", TextureWrapMode::Repeat, {64, 64, 191, 191}},
-                                           SampleCase{"mirror", TextureWrapMode::Mirror, {0, 64, 191, 255}}));
+                                           SampleCase{"mirror", TextureWrapMode::Mirror, {0, 64, 191, 255}}),
+                         testing::CaseName());
 
 TEST(RasteriserTest, TexelsMappedOneToOneComeThroughExactlyTimesTheVertexColour) {
   ImageTexture texture(2, 2);

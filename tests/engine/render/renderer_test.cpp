@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/engine.h"
 #include "engine/media/image_codec.h"
+#include "engine/scene/engine.h"
 #include "engine/text/font_library.h"
 #include "platform/font_material.h"
 #include "platform/image_texture.h"
@@ -24,6 +24,7 @@
 #include "platform/ui_graphic.h"
 #include "shared/rotation.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"quarter turn", {260.0f, 120.0f, 0.0f}, 90.0f, 1.0f},
                       Placement{"turned 30 degrees", {200.0f, 150.0f, 0.0f}, 30.0f, 1.0f},
                       Placement{"parent scaled twice", {200.0f, 150.0f, 0.0f}, 0.0f, 2.0f},
-                      Placement{"parent halved, turned", {150.0f, 100.0f, 0.0f}, -45.0f, 0.5f}));
+                      Placement{"parent halved, turned", {150.0f, 100.0f, 0.0f}, -45.0f, 0.5f}),
+    testing::CaseName());
 
 struct Hiding {
   const char* name;
@@ -203,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hiding{"label switched off", [](RichTextLabel& l, SceneObject&) { l.SetEnabled(false); }},
         Hiding{"label destroyed this frame", [](RichTextLabel& l, SceneObject&) { DestroyComponent(l); }},
         Hiding{"object destroyed this frame",
-               [](RichTextLabel& l, SceneObject&) { DestroyObject(l.sceneObject()); }}));
+               [](RichTextLabel& l, SceneObject&) { DestroyObject(l.sceneObject()); }}),
+    testing::CaseName());
 
 TEST_F(RendererTest, GlyphsFollowTheirDeformedQuads) {
   RichTextLabel& label = AddLabel("Label", "I", 80.0f, {150.0f, 150.0f, 0.0f});

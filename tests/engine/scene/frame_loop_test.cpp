@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/engine.h"
+#include "platform/image_texture.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "support/log_capture.h"
@@ -127,6 +128,30 @@ TEST_F(ScreenLoading, LoadingByNameReplacesTheScreenAtTheEndOfTheFrame) {
   EXPECT_FALSE(IsAlive(menu));
   EXPECT_NE(engine.screen().Find("editor"), nullptr);
   EXPECT_EQ(engine.currentScreenName(), "Editor");
+}
+
+TEST_F(ScreenLoading, WhatTheScreenKeepsLivesUntilTheScreenIsUnloaded) {
+  ASSERT_TRUE(engine.LoadScreenNow("Menu"));
+  auto picture = std::make_shared<ImageTexture>(2, 2, "picture");
+  const Ref<ImageTexture> ref = picture.get();
+  engine.KeepUntilScreenUnloaded(picture);
+  engine.KeepUntilScreenUnloaded(picture);
+  engine.KeepUntilScreenUnloaded(nullptr);
+  EXPECT_EQ(engine.screen().keptCount(), 1u) << "kept once, and nothing for no object";
+  picture.reset();
+  engine.RunFrames(2);
+  EXPECT_TRUE(IsAlive(ref)) << "the screen owns it";
+
+  engine.LoadScreen("Editor");
+  engine.RunFrame();
+  EXPECT_FALSE(IsAlive(ref)) << "released with its screen";
+  EXPECT_EQ(engine.screen().keptCount(), 0u);
+
+  // Someone who holds it as well keeps it past the screen.
+  auto shared = std::make_shared<ImageTexture>(1, 1, "shared");
+  engine.KeepUntilScreenUnloaded(shared);
+  ASSERT_TRUE(engine.LoadScreenNow("Menu"));
+  EXPECT_EQ(shared.use_count(), 1);
 }
 
 TEST_F(ScreenLoading, UnknownNameGivesAnErrorLineAndKeepsTheScreen) {

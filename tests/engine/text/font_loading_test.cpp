@@ -12,6 +12,7 @@
 #include "engine/text/font.h"
 #include "engine/text/font_library.h"
 #include "shipped_fonts.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteBytes(f, {'O', 'T', 'T', 'O'});
                       fs::resize_file(f, kMaxFontFileBytes + 1);  // sparse: nothing is written
                     }}),
-    [](const ::testing::TestParamInfo<BadFontCase>& param) { return param.param.name; });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace quillora

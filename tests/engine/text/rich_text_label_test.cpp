@@ -14,6 +14,7 @@
 #include "platform/scene_object.h"
 #include "platform/text_events.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace quillora {
@@ -89,6 +90,46 @@ TEST_F(RichTextLabelTest, ToolkitRebuildLaysOutChangedLabelsOnceLateInTheFrame) 
   label.Regenerate();  // laid out already: the rebuild has nothing left to do
   engine.RunFrame();
   EXPECT_EQ(label.layoutCount(), 3);
+}
+
+// The label lays itself out in its rectangle: a new size, its own or its parent's, is a change like a
+// new text, laid out at the toolkit's next rebuild; a move that keeps the rectangle is none.
+TEST_F(RichTextLabelTest, AResizedRectangleLaysTheLabelOutAgainAtTheNextRebuild) {
+  RichTextLabel& label = MakeLabel("a", "Some words that wrap inside a narrow rectangle");
+  RectLayout& rect = *label.sceneObject().FindComponent<RectLayout>();
+  rect.SetFixedSize({0.5f, 0.5f}, {150.0f, 400.0f});
+  engine.RunFrame();
+  const long layouts = label.layoutCount();
+  const std::int32_t narrowLines = label.textGeometry().lineCount();
+  ASSERT_GT(narrowLines, 1);
+
+  rect.SetAnchoredPosition({30.0f, 10.0f});
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts) << "moved, not resized";
+
+  rect.SetSizeRelativeToAnchors({2000.0f, 400.0f});
+  EXPECT_EQ(label.layoutCount(), layouts) << "the change waits for the rebuild";
+  engine.RunFrame();
+  EXPECT_EQ(label.layoutCount(), layouts + 1);
+  EXPECT_EQ(label.textGeometry().lineCount(), 1) << "wrapped to the new width";
+
+  // A label stretched over its parent follows the parent's size.
+  SceneObject& parent = engine.screen().CreateObject("parent");
+  RectLayout& parentRect = parent.AddComponent<RectLayout>([](RectLayout& r) {
+    r.SetSizeRelativeToAnchors({150.0f, 400.0f});
+  });
+  SceneObject& child = parent.CreateChild("stretched");
+  child.AddComponent<RectLayout>([](RectLayout& r) {
+    r.SetAnchorMin({0.0f, 0.0f});
+    r.SetAnchorMax({1.0f, 1.0f});
+  });
+  RichTextLabel& stretched = child.AddComponent<RichTextLabel>(
+      [](RichTextLabel& l) { l.SetText("Some words that wrap inside a narrow rectangle"); });
+  engine.RunFrame();
+  ASSERT_GT(stretched.textGeometry().lineCount(), 1);
+  parentRect.SetSizeRelativeToAnchors({2000.0f, 400.0f});
+  engine.RunFrame();
+  EXPECT_EQ(stretched.textGeometry().lineCount(), 1);
 }
 
 TEST_F(RichTextLabelTest, MarginsChangedInsideTheNotificationTakeEffectAtTheNextRebuildWithoutRecursion) {
@@ -193,9 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFinitePositions,
                                            NonFiniteCase{"NaNOneSubMesh", NAN, false},
                                            NonFiniteCase{"InfinityAllAtOnce", INFINITY, true},
                                            NonFiniteCase{"MinusInfinityOneSubMesh", -INFINITY, false}),
-                         [](const ::testing::TestParamInfo<NonFiniteCase>& param) {
-                           return param.param.name;
-                         });
+                         testing::CaseName());
 
 TEST_F(RichTextLabelTest, DefaultFontAndRectangleComeWithTheLabel) {
   SceneObject& bare = engine.screen().CreateObject("bare");

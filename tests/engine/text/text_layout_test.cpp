@@ -12,6 +12,7 @@
 
 #include "shipped_fonts.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TrailingBreakAddsNoLine", "ab\n"sv, {{0, 2}}},
                       LineCase{"OnlyBreaks", "\n\n"sv, {{0, 0}, {1, 1}}},
                       LineCase{"LeadingSpaces", "  a"sv, {{0, 2}}}),
-    [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+    testing::CaseName());
 
 TEST_F(TextLayoutTest, FirstBaselineIsTopLessMarginLessAscenderAndLinesStepByLineHeight) {
   TextLayoutInput input = Input("a\nb\nc");
@@ -348,9 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Alignment,
                          ::testing::Values(AlignmentCase{"Left", TextAlignment::Left, 0.0f},
                                            AlignmentCase{"Centre", TextAlignment::Centre, 0.5f},
                                            AlignmentCase{"Right", TextAlignment::Right, 1.0f}),
-                         [](const ::testing::TestParamInfo<AlignmentCase>& param) {
-                           return param.param.name;
-                         });
+                         testing::CaseName());
 
 TEST_F(Wrapping, JustifiedFillsWrappedLinesAndLeavesTheLastLineLeft) {
   constexpr float kArea = 500.0f;
@@ -596,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
                    in.characterSpacing = in.wordSpacing = in.lineSpacing = -kHuge;
                    in.margins = {NAN, NAN, NAN, NAN};
                  }}),
-    [](const ::testing::TestParamInfo<HugeCase>& param) { return param.param.name; });
+    testing::CaseName());
 
 TEST_F(TextLayoutTest, WithoutAFontTheGeometryIsEmpty) {
   Run(Input("abc"));
@@ -707,7 +706,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A Hebrew paragraph with a number: the paragraph runs right to left, the digits
         // left to right.
         BidiCase{"number_in_hebrew", "\xD7\x90\xD7\x91 12", {3, 4, 2, 1, 0}}),
-    [](const ::testing::TestParamInfo<BidiCase>& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 TEST_F(TextLayoutTest, ArabicLettersTakeTheirJoiningFormsAndLamAlefIsOneGlyph) {
   FontFace& face = sans_->regularFace();
@@ -799,7 +798,7 @@ INSTANTIATE_TEST_SUITE_P(
         // woman, joiner, woman, joiner, girl
         EmojiSequenceCase{"family",
                           "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 5}),
-    [](const ::testing::TestParamInfo<EmojiSequenceCase>& p) { return std::string(p.param.name); });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace quillora

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace quillora {
 namespace {
 
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Utf8Test,
                                            Utf8Case{"CutBeforeAscii", "\xE2\x82z"sv, {R, U'z'}},
                                            Utf8Case{"CutFourBytes", "\xF0\x9F\x98"sv, {R}},
                                            Utf8Case{"LeadAfterLead", "\xC3\xC3\xA9"sv, {R, 0xE9}}),
-                         [](const ::testing::TestParamInfo<Utf8Case>& param) { return param.param.name; });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace quillora

@@ -137,6 +137,34 @@ TEST_F(MeshBuilderTest, TakingTheStreamMatchesReplacingAndSwapsTheStorage) {
   }
 }
 
+// The finished mesh moves out of the builder instead of being copied: the caller's lists get exactly
+// what the builder held, the builder is left empty with the lists' old storage, and a refill of the same
+// size then allocates nothing.
+TEST_F(MeshBuilderTest, MovingIntoListsHandsOverTheMeshAndTakesTheirStorage) {
+  const std::vector<MeshVertex> vertices(builder_.vertices().begin(), builder_.vertices().end());
+  const std::vector<std::uint32_t> indices(builder_.triangleIndices().begin(),
+                                           builder_.triangleIndices().end());
+  std::vector<MeshVertex> finalVertices(40, DistinctVertex(7));
+  std::vector<std::uint32_t> finalIndices(50, 3u);
+
+  builder_.MoveInto(finalVertices, finalIndices);
+  EXPECT_EQ(finalVertices, vertices);
+  EXPECT_EQ(finalIndices, indices);
+  EXPECT_EQ(builder_.vertexCount(), 0);
+  EXPECT_EQ(builder_.triangleCount(), 0);
+
+  std::size_t allocations = 0;
+  {
+    testing::AllocationCounter counter;
+    BuildGrid(builder_, 2);
+    builder_.MoveInto(finalVertices, finalIndices);
+    BuildGrid(builder_, 2);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0u) << "both sides keep their storage";
+  EXPECT_EQ(finalVertices, vertices);
+}
+
 TEST_F(MeshBuilderTest, RefusesTrianglesThatNameMissingVertices) {
   EXPECT_FALSE(builder_.AddTriangle(0, 1, 9));
   EXPECT_FALSE(builder_.AddTriangle(0xffffffffu, 0, 1));

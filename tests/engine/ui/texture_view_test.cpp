@@ -65,5 +65,19 @@ TEST_F(TextureViewTest, ANewTextureReplacesTheOldOneWhichTheViewLetsGo) {
   EXPECT_EQ(picture.use_count(), 1) << "the first texture belongs to its owner alone again";
 }
 
+TEST_F(TextureViewTest, TheViewOnlyRefersToTheTextureItShows) {
+  view->SetTexture(picture);
+  engine.RunFrame();
+  const Ref<ImageTexture> shown = picture.get();
+  picture.reset();  // its owner lets it go
+  EXPECT_FALSE(IsAlive(shown)) << "the view kept nothing alive";
+  EXPECT_EQ(view->texture(), nullptr);
+  EXPECT_EQ(view->mainTexture(), view->whiteTexture());
+  EXPECT_EQ(view->preferredWidth(), 0.0f);
+  view->SetNativeSize();  // nothing to size to
+  engine.RunFrame();
+  EXPECT_EQ(view->finalVertices().size(), 4u) << "the plain rectangle";
+}
+
 }  // namespace
 }  // namespace quillora

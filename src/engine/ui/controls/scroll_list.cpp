@@ -45,7 +45,14 @@ void ScrollList::MakeRows() {
     SceneObject& o = sceneObject().CreateChild("Row");
     Row row{&o, nullptr, nullptr, nullptr, kNone};
     row.highlight = &control_parts::OwnImage(o, RgbaColour{});
-    control_parts::AddImage(o, "Separator", control_style::kTrack).SetReceivesPointer(false);
+    // A hairline along the row's bottom, as wide as the row less its padding.
+    UiImage& separator = control_parts::AddImage(o, "Separator", control_style::kTrack);
+    separator.SetReceivesPointer(false);
+    RectLayout& line = *separator.sceneObject().FindComponent<RectLayout>();
+    line.SetPivot({0.5f, 0.0f});
+    line.SetAnchorMax({1.0f, 0.0f});
+    line.SetSizeRelativeToAnchors({-2.0f * control_style::kPadding, kSeparator});
+    line.SetAnchoredPosition({0.0f, 0.0f});
     SceneObject& thumbnail = o.CreateChild("Thumbnail");
     thumbnail.AddComponent<RectLayout>();
     row.thumbnail = &thumbnail.AddComponent<TextureView>([](TextureView& v) { v.SetReceivesPointer(false); });
@@ -137,11 +144,6 @@ void ScrollList::Show(Row& row, std::size_t index) {
   row.label->SetText(item.text);
   row.label->SetFont(item.font ? item.font : Engine::Of(engine()).defaultFont());
   control_parts::CentreOneLine(*row.label);
-  SceneObject& separator = *row.object->FindChild("Separator");
-  control_parts::Place(
-      separator,
-      {control_style::kPadding, 0.0f,
-       row.object->FindComponent<RectLayout>()->rect().width - 2.0f * control_style::kPadding, kSeparator});
 }
 
 int ScrollList::IndexAt(Vector2D screenPoint) const {

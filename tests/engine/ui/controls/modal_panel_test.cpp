@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/controls/controls_scene.h"
+#include "engine/ui/controls/scroll_list.h"
 #include "engine/ui/keyboard_input.h"
 
 namespace quillora {
@@ -130,6 +131,36 @@ TEST_F(ModalPanelTest, APanelOnARootCanvasOfItsOwnCoversTheScreensCanvas) {
   EXPECT_TRUE(journal.empty()) << "the screen's button, under the other canvas";
   Tap(Centre(dialogs.button(0)));
   EXPECT_EQ(journal, std::vector<std::string>{"allow"});
+}
+
+TEST_F(ModalPanelTest, AListInTheContentIsAPickerThatTakesTapsAndTheWheel) {
+  panel->Open("Choose a font", "");
+  panel->SetContentHeight(700.0f);
+  SceneObject& listObject = panel->content().CreateChild("Fonts");
+  control_parts::Stretch(listObject);
+  ScrollList& fonts = listObject.AddComponent<ScrollList>();
+  std::vector<ListItem> items;
+  for (int i = 0; i < 12; ++i) items.push_back({"Font " + std::to_string(i), nullptr, {}});
+  fonts.SetItems(std::move(items));
+  int chosen = -1;
+  fonts.selected.AddListener([&] { chosen = fonts.selectedIndex(); });
+  panel->AddButton("Cancel", {}, ModalButtonRole::Cancel);
+  engine.RunFrame();
+  engine.RunFrame();  // the list sees the content's final size
+
+  const Rectangle2D r = fonts.sceneObject().FindComponent<RectLayout>()->rect();
+  EXPECT_NEAR(r.height, 700.0f, 0.5f);
+  const Vector3D top = fonts.sceneObject().TransformPoint({0.0f, r.yMax(), 0.0f});
+  pointer().MoveTo(540.0f, top.y - 200.0f);
+  pointer().Scroll(0.0f, -280.0f);  // two rows further down
+  engine.RunFrame();
+  EXPECT_FLOAT_EQ(fonts.scrollOffset(), 280.0f);
+  Tap({540.0f, top.y - 70.0f});  // the top row
+  EXPECT_EQ(chosen, 2);
+  EXPECT_TRUE(panel->isOpen()) << "choosing does not close the panel by itself";
+  SavePicture(*Render(), "modal-panel-picker");
+  Tap(Centre(panel->button(0)));
+  EXPECT_FALSE(panel->isOpen());
 }
 
 TEST_F(ModalPanelTest, OpeningTakesTheKeyboardFocusAway) {

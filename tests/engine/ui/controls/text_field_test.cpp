@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/ui/controls/control_style.h"
 #include "engine/ui/controls/controls_scene.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace quillora {
 namespace {
@@ -188,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {T("\U0001F600\U0001F600\U0001F600\U0001F600")},
                  "\U0001F600\U0001F600\U0001F600",
                  12}),
-    [](const ::testing::TestParamInfo<EditCase>& param) { return std::string(param.param.name); });
+    testing::CaseName());
 
 class TextFieldTest : public ::testing::Test, protected TextFieldScene {};
 
@@ -323,6 +326,59 @@ TEST_F(TextFieldTest, AFieldDestroyedWhileFocusedOrFromItsOwnEventIsForgotten) {
   EXPECT_EQ(changes, 1);
   Do({T("c")});
   EXPECT_EQ(engine.screen().Find("Canvas/Field"), nullptr);
+}
+
+TEST_F(TextFieldTest, AnyBytesAndKeysLeaveWellFormedTextWithinTheLimit) {
+  field->SetCharacterLimit(40);
+  TapField();
+  // Pieces a user, an input method or a clipboard might send, broken sequences among them.
+  const std::vector<std::string> pieces = {"a",
+                                           "Z",
+                                           " ",
+                                           "\n",
+                                           "\r\n",
+                                           "\xC3\xA9",
+                                           "e\u0301",
+                                           "\U0001F600",
+                                           "\U0001F44D\U0001F3FD",
+                                           "\u200D",
+                                           "\U0001F1EB",
+                                           "\xC3",
+                                           "\xE2\x82",
+                                           "\x80",
+                                           "\xFF",
+                                           "\xF0\x9F\x98",
+                                           "\x01",
+                                           "\t"};
+  const Key keys[] = {Key::Backspace, Key::Delete, Key::Enter, Key::Left, Key::Right,
+                      Key::Home,      Key::End,    Key::Up,    Key::Down};
+  std::mt19937 random(20261230);  // fixed: the same strokes every run
+  for (int frame = 0; frame < 150; ++frame) {
+    for (int stroke = 0; stroke < 4; ++stroke) {
+      const unsigned pick = random() % 3;
+      if (pick == 2) {
+        keyboard().PressKey(keys[random() % std::size(keys)]);
+        continue;
+      }
+      std::string text;
+      for (unsigned n = random() % 4 + 1; n > 0; --n) text += pieces[random() % pieces.size()];
+      if (pick == 0) {
+        keyboard().TypeText(text);
+      } else {
+        keyboard().Paste(text);
+      }
+    }
+    engine.RunFrame();
+    const std::string& t = field->text();
+    std::vector<char32_t> decoded;
+    DecodeUtf8(t, decoded);
+    ASSERT_EQ(std::count(decoded.begin(), decoded.end(), kReplacementCharacter), 0) << "frame " << frame;
+    ASSERT_LE(decoded.size(), 40u);
+    ASSERT_LE(field->caret(), t.size());
+    ASSERT_TRUE(field->caret() == t.size() ||
+                (static_cast<unsigned char>(t[field->caret()]) & 0xC0u) != 0x80u)
+        << "the caret inside a character, frame " << frame;
+  }
 }
 
 TEST_F(TextFieldTest, WarmFramesOfTypingAndDeletingAllocateNothing) {
