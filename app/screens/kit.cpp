@@ -8,6 +8,7 @@
 #include "engine/scene/screen.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/screen_rect.h"
 #include "platform/canvas.h"
 #include "platform/rect_layout.h"
 
@@ -139,12 +140,7 @@ Vector2D ScreenCentre(const SceneObject& object) {
 }
 
 Rectangle2D ScreenRect(const SceneObject& object) {
-  const RectLayout* layout = object.FindComponent<RectLayout>();
-  if (layout == nullptr) return {};
-  const Rectangle2D local = layout->rect();
-  const Vector3D a = object.TransformPoint({local.x, local.y, 0.0f});
-  const Vector3D b = object.TransformPoint({local.xMax(), local.yMax(), 0.0f});
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  return ScreenRectOf(object);
 }
 
 }  // namespace quillora::screens

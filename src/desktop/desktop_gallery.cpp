@@ -216,6 +216,10 @@ int GalleryFileSystem::Link(const char* existing, const char* name) {
   return ::link(existing, name);
 }
 
+int GalleryFileSystem::RenameNoReplace(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 bool GalleryFileSystem::WriteAndSync(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -439,9 +443,12 @@ std::optional<std::filesystem::path> DesktopGallery::Store(const std::filesystem
   };
 
   // A temporary file first, so that a failed write never leaves a half-written picture under its name.
+  // It is linked under its final name; where the filesystem has no hard links it is renamed there without
+  // replacing; where it has neither, the final name is created exclusively and written in place.
   bool linking = !withoutLinks_.contains(folder);
+  bool renaming = !withoutRenames_.contains(folder);
   std::string temporary;
-  if (linking) {
+  if (linking || renaming) {
     temporary = (folder / ".saving-XXXXXX").string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -471,15 +478,30 @@ std::optional<std::filesystem::path> DesktopGallery::Store(const std::filesystem
       }
       const int linkError = errno;
       if (linkError == EEXIST) continue;
-      ::unlink(temporary.c_str());
       if (!NoHardLinks(linkError)) {
+        ::unlink(temporary.c_str());
         why = ServiceError(fmt::format("Saving '{}' into album '{}' failed ({}); nothing was saved.", name,
                                        album, SystemError(linkError)));
         return std::nullopt;
       }
-      // No hard links here: this name and every later save in this album are created exclusively.
+      // No hard links here: this name and every later save in this album are renamed into place.
       withoutLinks_.insert(folder);
       linking = false;
+    }
+    if (renaming) {
+      // Like link(), a rename that must not replace refuses an existing name.
+      if (files_->RenameNoReplace(temporary.c_str(), target.c_str()) == 0) break;
+      const int renameError = errno;
+      if (renameError == EEXIST) continue;
+      ::unlink(temporary.c_str());
+      if (renameError != EINVAL && !NoHardLinks(renameError)) {
+        why = ServiceError(fmt::format("Saving '{}' into album '{}' failed ({}); nothing was saved.", name,
+                                       album, SystemError(renameError)));
+        return std::nullopt;
+      }
+      // Neither here: this name and every later save in this album are created exclusively.
+      withoutRenames_.insert(folder);
+      renaming = false;
     }
     // O_EXCL refuses an existing name just as link() does; the file is ours alone from here on.
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -25,6 +25,8 @@ class GalleryFileSystem {
   virtual ~GalleryFileSystem() = default;
   // link(2): 0, or -1 with errno set.
   virtual int Link(const char* existing, const char* name);
+  // renameat2(2) with RENAME_NOREPLACE: 0, or -1 with errno set.
+  virtual int RenameNoReplace(const char* from, const char* to);
   // Writes all of `bytes` to `fd` and syncs them to the disk; false with errno set on failure.
   virtual bool WriteAndSync(int fd, std::span<const std::uint8_t> bytes);
   // Syncs a folder's entries to the disk; false with errno set on failure.
@@ -44,9 +46,10 @@ class GalleryFileSystem {
 // anything: an existing picture is never overwritten; the new one gets " (2)", " (3)" ... and the log says
 // so. The gallery remembers the next free number of each name it had to number, so the thousandth picture
 // of one name costs what the second did. The album folder is synced after the link, so a save that was
-// reported survives a power cut. On a filesystem without hard links (FAT, some mounts) the final name is
-// created exclusively and written in place instead. A failed write (a full disk) leaves neither a
-// half-written picture nor the temporary file.
+// reported survives a power cut. On a filesystem without hard links (FAT, some mounts) the temporary file
+// is renamed under the final name without replacing; only where that is refused too is the final name
+// created exclusively and written in place. A failed write (a full disk) leaves neither a half-written
+// picture nor the temporary file.
 //
 // Selecting: the answers are scripted: the paths of real picture files, or an error. With nothing
 // scripted the user closes the picker choosing nothing, unless person answers are on (the window): then
@@ -127,6 +130,7 @@ class DesktopGallery final : public PhotoGallery {
   // extension), and the album folders whose filesystem has no hard links.
   std::map<std::filesystem::path, std::int64_t> nextNumber_;
   std::set<std::filesystem::path> withoutLinks_;
+  std::set<std::filesystem::path> withoutRenames_;
   // Last: it is stopped first, while everything its jobs use still exists.
   std::shared_ptr<Worker> worker_;
 };

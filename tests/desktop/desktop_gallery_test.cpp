@@ -349,24 +349,34 @@ TEST_F(DesktopGalleryTest, AnswersForADestroyedRequesterAreDropped) {
   EXPECT_EQ(Files(), std::vector<std::string>{"Logos/x.png"});
 }
 
-// A filesystem that makes no hard links (FAT, some mounts): link() fails as it does there.
+// A filesystem that makes no hard links (FAT, some mounts): link() fails as it does there; with
+// `renameError`, a rename that must not replace fails too, as on a filesystem that cannot make one.
 class NoHardLinks final : public GalleryFileSystem {
  public:
-  explicit NoHardLinks(int error) : error_(error) {}
+  explicit NoHardLinks(int error, int renameError = 0) : error_(error), renameError_(renameError) {}
   int Link(const char*, const char*) override {
     ++links;
     errno = error_;
     return -1;
   }
+  int RenameNoReplace(const char* from, const char* to) override {
+    ++renames;
+    if (renameError_ == 0) return GalleryFileSystem::RenameNoReplace(from, to);
+    errno = renameError_;
+    return -1;
+  }
   std::atomic<int> links{0};
+  std::atomic<int> renames{0};
 
  private:
   int error_;
+  int renameError_;
 };
 
 struct LinkErrorCase {
   const char* name;
   int error;
+  int renameError;
 };
 
 void PrintTo(const LinkErrorCase& c, std::ostream* os) {
@@ -375,8 +385,8 @@ void PrintTo(const LinkErrorCase& c, std::ostream* os) {
 
 class WithoutHardLinks : public DesktopGalleryTest, public ::testing::WithParamInterface<LinkErrorCase> {};
 
-TEST_P(WithoutHardLinks, SavesAreCreatedExclusivelyAndNeverOverwriteAPicture) {
-  auto files = std::make_shared<NoHardLinks>(GetParam().error);
+TEST_P(WithoutHardLinks, SavesNeverOverwriteAPictureNorLeaveATemporaryFile) {
+  auto files = std::make_shared<NoHardLinks>(GetParam().error, GetParam().renameError);
   DesktopGallery fat(folder / "fat", {}, files);
   fs::create_directories(fat.root() / "Logos");
   std::ofstream(fat.root() / "Logos" / "Logo.png") << "keep me";
@@ -397,13 +407,27 @@ TEST_P(WithoutHardLinks, SavesAreCreatedExclusivelyAndNeverOverwriteAPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkErrors, WithoutHardLinks,
-                         ::testing::Values(LinkErrorCase{"NotPermittedAsOnFat", EPERM},
-                                           LinkErrorCase{"NotSupported", EOPNOTSUPP},
-                                           LinkErrorCase{"NotImplemented", ENOSYS}),
+                         ::testing::Values(LinkErrorCase{"NotPermittedAsOnFat", EPERM, 0},
+                                           LinkErrorCase{"NotSupported", EOPNOTSUPP, 0},
+                                           LinkErrorCase{"NotImplemented", ENOSYS, 0},
+                                           LinkErrorCase{"NeitherLinkNorRename", EPERM, EINVAL}),
                          [](const ::testing::TestParamInfo<LinkErrorCase>& p) { return p.param.name; });
 
+// Without hard links the picture is written under a temporary name and renamed into place, so a write
+// that fails (or a crash during it) never leaves a half-written picture under the final name.
+TEST_F(DesktopGalleryTest, WithoutHardLinksThePictureIsRenamedIntoPlaceOnceWhole) {
+  auto files = std::make_shared<NoHardLinks>(EPERM);
+  DesktopGallery fat(folder / "fat", {}, files);
+  const auto picture = Png(3, 2);
+  ASSERT_TRUE(Save(fat, picture, "image/png", {"Logos", "Logo"}).success);
+  ASSERT_TRUE(Save(fat, picture, "image/png", {"Logos", "Logo"}).success);
+  EXPECT_EQ(Files(fat.root()), (std::vector<std::string>{"Logos/Logo (2).png", "Logos/Logo.png"}));
+  EXPECT_EQ(files->links, 1);
+  EXPECT_EQ(files->renames, 3) << "the second save renames onto the taken name once, then the free one";
+}
+
 TEST_F(DesktopGalleryTest, AFailedWriteWithoutHardLinksLeavesNothingHalfWritten) {
-  DesktopGallery fat(folder / "fat", {}, std::make_shared<NoHardLinks>(EPERM));
+  DesktopGallery fat(folder / "fat", {}, std::make_shared<NoHardLinks>(EPERM, EINVAL));
   const auto big = Png(256, 256);
   fs::create_directories(fat.root() / "Logos");
   SaveAnswer answer;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ui/screen_rect.h"
 #include "platform/pointer_input.h"
 #include "platform/script_component.h"
 #include "shared/rectangle.h"
@@ -23,8 +24,5 @@ class ClickAction final : public ScriptComponent, public PointerClickReceiver {
 // A new child of `parent` whose rectangle is `rect`, measured from the bottom-left corner of the parent's
 // rectangle.
 SceneObject& PlaceChild(SceneObject& parent, std::string name, Rectangle2D rect);
-
-// The object's UI rectangle on the screen, in screen pixels; empty when it has none.
-Rectangle2D ScreenRectOf(const SceneObject& object);
 
 }  // namespace quillora

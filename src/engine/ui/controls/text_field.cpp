@@ -9,6 +9,7 @@
 #include "engine/ui/controls/control_parts.h"
 #include "engine/ui/controls/control_style.h"
 #include "engine/ui/rect_mask.h"
+#include "platform/image_texture.h"
 #include "platform/rect_layout.h"
 #include "platform/scene_object.h"
 
@@ -178,7 +179,10 @@ void TextField::SetCharacterLimit(std::size_t limit) {
 }
 
 void TextField::SetTextSize(float size) {
-  textSize_ = size;
+  // The caret is placed from the size, so one that is not a positive number would put it nowhere; and no
+  // screen is taller than the largest texture.
+  if (!(std::isfinite(size) && size > 0.0f)) return;
+  textSize_ = std::min(size, static_cast<float>(ImageTexture::kMaxSide));
   if (label_ == nullptr) return;
   label_->SetFontSize(size);
   if (!multiLine_) control_parts::CentreOneLine(*label_);

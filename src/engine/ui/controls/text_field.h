@@ -55,6 +55,7 @@ class TextField : public UiBehaviour, public KeyboardReceiver, public PointerCli
   void SetCharacterLimit(std::size_t limit);
 
   float textSize() const { return textSize_; }
+  // A size that is not a positive number is ignored; one over ImageTexture::kMaxSide is held to it.
   void SetTextSize(float size);
 
   // Whether the field holds the keyboard's focus; Focus gives it the focus, as a tap does.
