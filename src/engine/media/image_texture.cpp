@@ -38,7 +38,7 @@ RgbaColour Mix(const RgbaColour& a, const RgbaColour& b, float t) {
 
 }  // namespace
 
-TextureTaps ResolveSampleAxis(float coordinate, std::int32_t size, TextureWrapMode mode) {
+TextureTaps ResolveWrappedSampleAxis(float coordinate, std::int32_t size, TextureWrapMode mode) {
   const double n = size;
   // In texel units, measured so that texel i's centre is at i.
   const double x = (std::isfinite(coordinate) ? static_cast<double>(coordinate) : 0.0) * n - 0.5;

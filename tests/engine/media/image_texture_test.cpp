@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "engine/media/image_texture.h"
 
 namespace quillora {
 namespace {
@@ -250,4 +255,36 @@ TEST(ImageTextureTest, ApplyCountsUploads) {
 }
 
 }  // namespace
+// The per-pixel form takes a short way for taps inside the texture; it must give what the wrapping form
+// gives, to the bit, for every mode, size and coordinate, also just around the edges.
+TEST(ImageTextureTest, TheShortSampleAxisEqualsTheWrappingOne) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> near(-3.0f, 4.0f);
+  for (const TextureWrapMode mode : {TextureWrapMode::Repeat, TextureWrapMode::Clamp, TextureWrapMode::Mirror,
+                                     TextureWrapMode::MirrorOnce}) {
+    for (const std::int32_t size : {1, 2, 3, 7, 256, 1000}) {
+      std::vector<float> coordinates = {0.0f,
+                                        -0.0f,
+                                        1.0f,
+                                        0.5f / size,
+                                        1.0f - 0.5f / size,
+                                        std::nextafter(0.5f / size, 0.0f),
+                                        std::nextafter(1.0f - 0.5f / size, 1.0f),
+                                        std::numeric_limits<float>::quiet_NaN(),
+                                        std::numeric_limits<float>::infinity(),
+                                        1e30f,
+                                        -1e30f};
+      for (int i = 0; i < 2000; ++i) coordinates.push_back(near(random));
+      for (const float c : coordinates) {
+        const TextureTaps fast = ResolveSampleAxis(c, size, mode);
+        const TextureTaps wrapped = ResolveWrappedSampleAxis(c, size, mode);
+        ASSERT_EQ(fast.first, wrapped.first) << c << " size " << size;
+        ASSERT_EQ(fast.second, wrapped.second) << c << " size " << size;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(fast.weight), std::bit_cast<std::uint32_t>(wrapped.weight))
+            << c << " size " << size;
+      }
+    }
+  }
+}
+
 }  // namespace quillora
