@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_MODULE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
@@ -21,7 +20,7 @@ constexpr double kBoldStrength = 1.0 / 24.0;
 constexpr float kMinScreenEm = 0.25f;
 // Screen pixels of field kept around the outline for its anti-aliased edge.
 constexpr float kEdgePixels = 2.0f;
-// FreeType's spreads we render with; a larger spread costs more to render.
+// The spreads we render with; a larger spread costs more to render.
 constexpr std::int32_t kSpreads[] = {4, 8, 16, GlyphCache::kMaxSpread};
 constexpr std::int32_t kMinFieldSize = 4;
 // The longest side of a glyph box in a field, in texels.
@@ -32,17 +31,6 @@ std::size_t Mix(std::size_t seed, std::uint64_t value) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return static_cast<std::size_t>(z ^ (z >> 31));
-}
-
-// Bottom row first, as our bitmaps are; FreeType's top row comes first.
-void CopyFlipped(const FT_Bitmap& source, std::vector<std::uint8_t>& out) {
-  const auto width = static_cast<std::size_t>(source.width);
-  const auto rows = static_cast<std::size_t>(source.rows);
-  out.resize(width * rows);
-  for (std::size_t row = 0; row < rows; ++row) {
-    const unsigned char* from = source.buffer + static_cast<std::ptrdiff_t>(rows - 1 - row) * source.pitch;
-    std::copy_n(from, width, out.data() + row * width);
-  }
 }
 
 }  // namespace
@@ -144,25 +132,32 @@ bool GlyphCache::RenderField(FontFace& face, std::uint32_t glyph, std::int32_t t
     const auto strength = static_cast<FT_Pos>(std::llround(grow * 64.0));
     FT_Outline_EmboldenXY(&outline, strength, strength);
   }
-  // The field is made from the coverage raster (FreeType's bitmap SDF renderer): many times faster than
-  // from the curves, and as close to the outline at these sizes.
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.rows == 0) return false;
-  FT_Int spreadValue = spread;
-  if (FT_Property_Set(slot->library, "bsdf", "spread", &spreadValue) != 0) return false;
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0) return false;
+  // The field is made from the coverage raster: many times faster than from the curves, and as close to
+  // the outline at these sizes.
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
   const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return false;
-
-  out.field.width = static_cast<std::int32_t>(bitmap.width);
-  out.field.height = static_cast<std::int32_t>(bitmap.rows);
-  CopyFlipped(bitmap, out.field.coverage);
+  const auto width = static_cast<std::int32_t>(bitmap.width);
+  const auto rows = static_cast<std::int32_t>(bitmap.rows);
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || width <= 0 || rows <= 0 || bitmap.buffer == nullptr ||
+      std::abs(bitmap.pitch) < width) {
+    return false;
+  }
+  // Bottom row first, as our bitmaps are; FreeType's top row comes first in memory when its pitch is
+  // positive, its bottom row when negative.
+  const ByteGridView raster{
+      bitmap.pitch > 0 ? bitmap.buffer + static_cast<std::ptrdiff_t>(rows - 1) * bitmap.pitch : bitmap.buffer,
+      width, rows, -static_cast<std::ptrdiff_t>(bitmap.pitch)};
+  fieldMaker_.Make(raster, spread, out.field.coverage);
+  out.field.width = DistanceFieldMaker::FieldSide(width, spread);
+  out.field.height = DistanceFieldMaker::FieldSide(rows, spread);
   out.field.IndexTiles();
   out.texelsPerEm = static_cast<float>(size);
   out.spread = static_cast<float>(spread);
-  const double left = slot->bitmap_left;
-  const double bottom = static_cast<double>(slot->bitmap_top) - bitmap.rows;
-  const double fieldWidth = bitmap.width;
-  const double fieldHeight = bitmap.rows;
+  // The field reaches `spread` texels past the raster on every side.
+  const double left = static_cast<double>(slot->bitmap_left) - spread;
+  const double bottom = static_cast<double>(slot->bitmap_top) - rows - spread;
+  const double fieldWidth = out.field.width;
+  const double fieldHeight = out.field.height;
   out.boxMin = {static_cast<float>((x0 - left) / fieldWidth),
                 static_cast<float>((y0 - bottom) / fieldHeight)};
   out.boxMax = {static_cast<float>((x0 + w - left) / fieldWidth),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/render/distance_field.h"
 #include "engine/render/rasteriser.h"
 #include "shared/vector.h"
 
@@ -15,11 +16,12 @@ class FontFace;
 class ImageTexture;
 
 // A glyph as the renderer maps it onto the glyph's quad. An outline glyph is a signed distance field
-// (FreeType's SDF renderer): 8-bit, `kEdge` on the outline, larger inside, one unit of the byte being
-// `spread / 128` texels of distance, saturating `spread` texels from the edge. The glyph box (the box the
-// layout gives the quad) lies at `boxMin` to `boxMax` in the bitmap's normalised coordinates, so the
-// quad's corner coordinates 0 and 1 map there and coordinates beyond them reach the field around it,
-// where outlines, shadows and glows are drawn. A colour glyph (emoji) is a picture whose box is all of it.
+// (made from FreeType's coverage raster by DistanceFieldMaker): 8-bit, `kEdge` on the outline, larger inside,
+// one unit of the byte being `spread / 128` texels of distance, saturating `spread` texels from the edge. The
+// glyph box (the box the layout gives the quad) lies at `boxMin` to `boxMax` in the bitmap's normalised
+// coordinates, so the quad's corner coordinates 0 and 1 map there and coordinates beyond them reach the field
+// around it, where outlines, shadows and glows are drawn. A colour glyph (emoji) is a picture whose box is
+// all of it.
 //
 // One field serves every screen size of the glyph: it is rendered at `texelsPerEm` texels to the em, a
 // size chosen from a few steps, and magnified or reduced by the quad as effects scale, turn or bend it.
@@ -45,7 +47,7 @@ class GlyphCache {
   // The field sizes a glyph is rendered at, in texels to the em: the smallest that is not below the
   // glyph's em on the screen, and the largest for anything bigger (a field magnifies well).
   static constexpr float kFieldSizes[] = {24.0f, 32.0f, 48.0f, 64.0f};
-  // FreeType's largest spread; a reach beyond it renders the field smaller.
+  // The largest spread; a reach beyond it renders the field smaller.
   static constexpr std::int32_t kMaxSpread = 32;
 
   // Over this many bytes of rasters, Trim() starts afresh.
@@ -94,6 +96,7 @@ class GlyphCache {
   std::size_t bytes_ = 0;
   std::uint64_t renderCount_ = 0;
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  DistanceFieldMaker fieldMaker_;
 };
 
 }  // namespace quillora

@@ -1,0 +1,156 @@
+#include "engine/render/distance_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quillora {
+namespace {
+
+constexpr float kSqrt2 = 1.41421356f;
+// Where a texel with no outline point yet looks: far beyond any field, yet squared still finite.
+constexpr float kNowhere = -1.0e7f;
+
+// How far the outline lies from the centre of a texel with coverage `a` (0 to 1) along the unit
+// direction (gx, gy) in which coverage grows, positive when the centre is outside: the outline taken as
+// a straight line through the texel that leaves `a` of it covered.
+float EdgeOffset(float gx, float gy, float a) {
+  gx = std::abs(gx);
+  gy = std::abs(gy);
+  if (gx < gy) std::swap(gx, gy);
+  if (gy <= 0.0f) return 0.5f - a;
+  // The line cuts a corner off the texel below this coverage (and above its complement).
+  const float corner = 0.5f * gy / gx;
+  if (a < corner) return 0.5f * (gx + gy) - std::sqrt(2.0f * gx * gy * a);
+  if (a < 1.0f - corner) return (0.5f - a) * gx;
+  return -0.5f * (gx + gy) + std::sqrt(2.0f * gx * gy * (1.0f - a));
+}
+
+// An edge texel keeps its own outline point, the best estimate there is where it lies, however near a
+// neighbour's point seems: its squared distance is stored below zero, which no candidate undercuts.
+float Fixed(float squared) {
+  return -1.0f - squared;
+}
+float Unfixed(float squared) {
+  return squared < 0.0f ? -1.0f - squared : squared;
+}
+
+}  // namespace
+
+std::int32_t DistanceFieldMaker::FieldSide(std::int32_t side, std::int32_t spread) {
+  spread = std::clamp(spread, 1, kMaxSpread);
+  return std::clamp(side, 0, std::numeric_limits<std::int32_t>::max() - 2 * kMaxSpread) + 2 * spread;
+}
+
+void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
+                              std::vector<std::uint8_t>& field) {
+  spread = std::clamp(spread, 1, kMaxSpread);
+  const std::size_t w = static_cast<std::size_t>(std::max(0, coverage.width));
+  const std::size_t h = static_cast<std::size_t>(std::max(0, coverage.height));
+  const auto s = static_cast<std::size_t>(spread);
+  const std::size_t fieldWidth = w + 2 * s;
+  const std::size_t fieldHeight = h + 2 * s;
+
+  // The raster with a ring of uncovered texels around it, so that every neighbour of a raster texel can
+  // be read without a test.
+  const std::size_t pw = w + 2;
+  padded_.assign(pw * (h + 2), 0);
+  for (std::size_t j = 0; j < h && coverage.first != nullptr; ++j) {
+    const std::uint8_t* from = coverage.first + static_cast<std::ptrdiff_t>(j) * coverage.stride;
+    std::copy_n(from, w, padded_.data() + (j + 1) * pw + 1);
+  }
+
+  // The nearest outline point of every field texel, with a ring of texels that know none around them so
+  // that the sweeps read their neighbours without a test. Texel centres lie at whole coordinates.
+  const std::size_t gw = fieldWidth + 2;
+  const std::size_t gh = fieldHeight + 2;
+  nearest_.assign(gw * gh, Nearest{kNowhere, kNowhere, std::numeric_limits<float>::max(), 0.0f});
+  for (std::size_t j = 0; j < h; ++j) {
+    for (std::size_t i = 0; i < w; ++i) {
+      const std::uint8_t* p = padded_.data() + (j + 1) * pw + i + 1;
+      const int c = *p;
+      if (c == 0) continue;
+      if (c == 255 && p[-1] != 0 && p[1] != 0 && p[-static_cast<std::ptrdiff_t>(pw)] != 0 && p[pw] != 0) {
+        continue;
+      }
+      const auto at = [p](std::ptrdiff_t offset) { return static_cast<float>(p[offset]); };
+      const auto up = static_cast<std::ptrdiff_t>(pw);
+      const float gx =
+          (at(1 - up) + kSqrt2 * at(1) + at(1 + up)) - (at(-1 - up) + kSqrt2 * at(-1) + at(-1 + up));
+      const float gy =
+          (at(up - 1) + kSqrt2 * at(up) + at(up + 1)) - (at(-up - 1) + kSqrt2 * at(-up) + at(-up + 1));
+      const float a = static_cast<float>(c) / 255.0f;
+      const float length = std::sqrt(gx * gx + gy * gy);
+      Nearest& n = nearest_[(j + s + 1) * gw + i + s + 1];
+      n.x = static_cast<float>(i + s);
+      n.y = static_cast<float>(j + s);
+      if (length > 0.0f) {
+        const float nx = gx / length;
+        const float ny = gy / length;
+        const float offset = EdgeOffset(nx, ny, a);
+        n.x += nx * offset;
+        n.y += ny * offset;
+        n.squared = Fixed(offset * offset);
+      } else {
+        // A speck or the middle of a hairline: its outline is around the centre, as far as the coverage
+        // past a half says.
+        n.radius = std::max(0.0f, a - 0.5f);
+        n.squared = Fixed(0.0f);
+      }
+    }
+  }
+
+  const auto take = [](Nearest& n, const Nearest& from, float x, float y) {
+    const float dx = from.x - x;
+    const float dy = from.y - y;
+    const float squared = dx * dx + dy * dy;
+    if (squared < n.squared) n = {from.x, from.y, squared, from.radius};
+  };
+  // Up the grid, each row from the row below it and its left neighbour, then from its right neighbour;
+  // then down the grid the mirror way.
+  for (std::size_t y = 1; y <= fieldHeight; ++y) {
+    Nearest* row = nearest_.data() + y * gw;
+    const Nearest* below = row - gw;
+    const auto fy = static_cast<float>(y - 1);
+    for (std::size_t x = 1; x <= fieldWidth; ++x) {
+      const auto fx = static_cast<float>(x - 1);
+      take(row[x], row[x - 1], fx, fy);
+      take(row[x], below[x - 1], fx, fy);
+      take(row[x], below[x], fx, fy);
+      take(row[x], below[x + 1], fx, fy);
+    }
+    for (std::size_t x = fieldWidth; x >= 1; --x) take(row[x], row[x + 1], static_cast<float>(x - 1), fy);
+  }
+  for (std::size_t y = fieldHeight; y >= 1; --y) {
+    Nearest* row = nearest_.data() + y * gw;
+    const Nearest* above = row + gw;
+    const auto fy = static_cast<float>(y - 1);
+    for (std::size_t x = fieldWidth; x >= 1; --x) {
+      const auto fx = static_cast<float>(x - 1);
+      take(row[x], row[x + 1], fx, fy);
+      take(row[x], above[x + 1], fx, fy);
+      take(row[x], above[x], fx, fy);
+      take(row[x], above[x - 1], fx, fy);
+    }
+    for (std::size_t x = 1; x <= fieldWidth; ++x) take(row[x], row[x - 1], static_cast<float>(x - 1), fy);
+  }
+
+  // Inside where the raster is covered past a half; one byte unit is spread / 128 texels.
+  field.resize(fieldWidth * fieldHeight);
+  const float unitsPerTexel = 128.0f / static_cast<float>(spread);
+  for (std::size_t y = 0; y < fieldHeight; ++y) {
+    const Nearest* row = nearest_.data() + (y + 1) * gw + 1;
+    const bool rasterRow = y >= s && y < s + h;
+    const std::uint8_t* cover = rasterRow ? padded_.data() + (y - s + 1) * pw + 1 : nullptr;
+    std::uint8_t* out = field.data() + y * fieldWidth;
+    for (std::size_t x = 0; x < fieldWidth; ++x) {
+      const bool inside = cover != nullptr && x >= s && x < s + w && cover[x - s] >= 128;
+      const float d = std::sqrt(Unfixed(row[x].squared));
+      const float distance = inside ? d + row[x].radius : -std::max(0.0f, d - row[x].radius);
+      const float byte = std::clamp(128.0f + distance * unitsPerTexel, 0.0f, 255.0f);
+      out[x] = static_cast<std::uint8_t>(byte + 0.5f);
+    }
+  }
+}
+
+}  // namespace quillora
