@@ -104,35 +104,41 @@ void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
     const float dx = from.x - x;
     const float dy = from.y - y;
     const float squared = dx * dx + dy * dy;
-    if (squared < n.squared) n = {from.x, from.y, squared, from.radius};
+    // Selected rather than branched on: which neighbour is nearer cannot be predicted.
+    const bool nearer = squared < n.squared;
+    n.x = nearer ? from.x : n.x;
+    n.y = nearer ? from.y : n.y;
+    n.squared = nearer ? squared : n.squared;
+    n.radius = nearer ? from.radius : n.radius;
   };
-  // Up the grid, each row from the row below it and its left neighbour, then from its right neighbour;
-  // then down the grid the mirror way.
-  for (std::size_t y = 1; y <= fieldHeight; ++y) {
-    Nearest* row = nearest_.data() + y * gw;
-    const Nearest* below = row - gw;
-    const auto fy = static_cast<float>(y - 1);
+  // One row from the row next to it (`from`, the one swept before), then from its neighbours along the
+  // row in both directions. The neighbour just done is carried in registers: it is the chain that
+  // sets the pace.
+  const auto sweepRow = [&](Nearest* row, const Nearest* from, float fy) {
+    Nearest previous = row[0];
     for (std::size_t x = 1; x <= fieldWidth; ++x) {
       const auto fx = static_cast<float>(x - 1);
-      take(row[x], row[x - 1], fx, fy);
-      take(row[x], below[x - 1], fx, fy);
-      take(row[x], below[x], fx, fy);
-      take(row[x], below[x + 1], fx, fy);
+      Nearest n = row[x];
+      take(n, from[x - 1], fx, fy);
+      take(n, from[x], fx, fy);
+      take(n, from[x + 1], fx, fy);
+      take(n, previous, fx, fy);
+      row[x] = n;
+      previous = n;
     }
-    for (std::size_t x = fieldWidth; x >= 1; --x) take(row[x], row[x + 1], static_cast<float>(x - 1), fy);
+    previous = row[fieldWidth + 1];
+    for (std::size_t x = fieldWidth; x >= 1; --x) {
+      Nearest& n = row[x];
+      take(n, previous, static_cast<float>(x - 1), fy);
+      previous = n;
+    }
+  };
+  // Up the grid, then down it.
+  for (std::size_t y = 1; y <= fieldHeight; ++y) {
+    sweepRow(nearest_.data() + y * gw, nearest_.data() + (y - 1) * gw, static_cast<float>(y - 1));
   }
   for (std::size_t y = fieldHeight; y >= 1; --y) {
-    Nearest* row = nearest_.data() + y * gw;
-    const Nearest* above = row + gw;
-    const auto fy = static_cast<float>(y - 1);
-    for (std::size_t x = fieldWidth; x >= 1; --x) {
-      const auto fx = static_cast<float>(x - 1);
-      take(row[x], row[x + 1], fx, fy);
-      take(row[x], above[x + 1], fx, fy);
-      take(row[x], above[x], fx, fy);
-      take(row[x], above[x - 1], fx, fy);
-    }
-    for (std::size_t x = 1; x <= fieldWidth; ++x) take(row[x], row[x - 1], static_cast<float>(x - 1), fy);
+    sweepRow(nearest_.data() + y * gw, nearest_.data() + (y + 1) * gw, static_cast<float>(y - 1));
   }
 
   // Inside where the raster is covered past a half; one byte unit is spread / 128 texels.
