@@ -112,6 +112,63 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphRasterTest,
                                            GlyphCase{'g', FontStyle::Bold}),
                          testing::CaseName());
 
+// A glyph whose outline is a rectangle (so its box is its outline) at a size and reach.
+struct RectangleGlyphCase {
+  char32_t character;
+  FontStyle style;
+  bool single;  // from the file with only a regular face, so bold is synthesised
+  float screenEm;
+  float reachEm;
+};
+
+std::ostream& operator<<(std::ostream& os, const RectangleGlyphCase& g) {
+  return os << static_cast<char>(g.character) << (g.style == FontStyle::Bold ? " bold" : "")
+            << (g.single ? " synthesised" : "") << " at " << g.screenEm << " reaching " << g.reachEm;
+}
+
+class RectangleGlyphTest : public GlyphRasterTest {};
+
+// Every texel of the field within its spread is as far from the glyph's outline, here its box, as the
+// box says: the field is placed on the box to a fraction of a texel and its distances are true.
+TEST_F(RectangleGlyphTest, TheFieldIsTheDistanceToTheOutline) {
+  for (const RectangleGlyphCase& c : {RectangleGlyphCase{'I', FontStyle::Normal, false, 48.0f, 0.0f},
+                                      RectangleGlyphCase{'l', FontStyle::Normal, false, 20.0f, 0.0f},
+                                      RectangleGlyphCase{'-', FontStyle::Normal, false, 64.0f, 0.1f},
+                                      RectangleGlyphCase{'.', FontStyle::Bold, false, 32.0f, 0.3f},
+                                      RectangleGlyphCase{'|', FontStyle::Bold, false, 100.0f, 0.5f},
+                                      RectangleGlyphCase{'I', FontStyle::Bold, true, 64.0f, 0.2f}}) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    const std::shared_ptr<Font>& font = c.single ? single_ : sans_;
+    const Font::Selection selection = font->Select(c.style);
+    FontFace& face = *selection.face;
+    const GlyphRaster* raster = cache_.Find(*font, face, face.GlyphIndex(c.character), c.screenEm,
+                                            selection.syntheticBold, c.reachEm);
+    ASSERT_NE(raster, nullptr);
+    const CoverageBitmap& field = raster->field;
+    const double left = raster->boxMin.x * field.width;
+    const double bottom = raster->boxMin.y * field.height;
+    const double right = raster->boxMax.x * field.width;
+    const double top = raster->boxMax.y * field.height;
+    // Half a texel, and half a byte unit for the byte's rounding.
+    const double tolerance = 0.5 + raster->spread / 256.0;
+    int checked = 0;
+    for (int y = 0; y < field.height; ++y) {
+      for (int x = 0; x < field.width; ++x) {
+        const double px = x + 0.5;
+        const double py = y + 0.5;
+        const double dx = std::max({left - px, px - right, 0.0});
+        const double dy = std::max({bottom - py, py - top, 0.0});
+        const double exact = dx > 0.0 || dy > 0.0 ? -std::hypot(dx, dy)
+                                                  : std::min({px - left, right - px, py - bottom, top - py});
+        if (std::abs(exact) > raster->spread - 0.5) continue;
+        ++checked;
+        EXPECT_NEAR(raster->DistanceOf(field.At(x, y)), exact, tolerance) << "texel " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(checked, 50);
+  }
+}
+
 class GlyphCacheTest : public testing::ShippedFontTest {
  protected:
   FontFace& face() { return sans_->regularFace(); }
