@@ -37,6 +37,26 @@ float Unfixed(float squared) {
 
 }  // namespace
 
+// The piece of the outline's line that lies within the edge texel, from its point `offset` along the
+// direction across: a corner texel's point in its corner is a piece of nothing but that point.
+void DistanceFieldMaker::PieceWithin(Edge& edge, float offset) {
+  const float along[2] = {-edge.ny, edge.nx};
+  const float point[2] = {edge.nx * offset, edge.ny * offset};
+  // A line's chord of a unit square is never longer than its diagonal.
+  float first = -2.0f;
+  float last = 2.0f;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (std::abs(along[axis]) > 1e-6f) {
+      const float a = (-0.5f - point[axis]) / along[axis];
+      const float b = (0.5f - point[axis]) / along[axis];
+      first = std::max(first, std::min(a, b));
+      last = std::min(last, std::max(a, b));
+    }
+  }
+  edge.first = std::min(first, 0.0f);
+  edge.last = std::max(last, 0.0f);
+}
+
 std::int32_t DistanceFieldMaker::FieldSide(std::int32_t side, std::int32_t spread) {
   spread = std::clamp(spread, 1, kMaxSpread);
   return std::clamp(side, 0, std::numeric_limits<std::int32_t>::max() - 2 * kMaxSpread) + 2 * spread;
@@ -65,6 +85,8 @@ void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
   const std::size_t gw = fieldWidth + 2;
   const std::size_t gh = fieldHeight + 2;
   nearest_.assign(gw * gh, Nearest{kNowhere, kNowhere, std::numeric_limits<float>::max(), 0.0f});
+  // Edge 0 is no edge: the texels that know no outline point keep it.
+  edges_.assign(1, Edge{});
   for (std::size_t j = 0; j < h; ++j) {
     for (std::size_t i = 0; i < w; ++i) {
       const std::uint8_t* p = padded_.data() + (j + 1) * pw + i + 1;
@@ -84,17 +106,20 @@ void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
       Nearest& n = nearest_[(j + s + 1) * gw + i + s + 1];
       n.x = static_cast<float>(i + s);
       n.y = static_cast<float>(j + s);
+      n.edge = static_cast<float>(edges_.size());
+      Edge& edge = edges_.emplace_back();
       if (length > 0.0f) {
-        const float nx = gx / length;
-        const float ny = gy / length;
-        const float offset = EdgeOffset(nx, ny, a);
-        n.x += nx * offset;
-        n.y += ny * offset;
+        edge.nx = gx / length;
+        edge.ny = gy / length;
+        const float offset = EdgeOffset(edge.nx, edge.ny, a);
+        n.x += edge.nx * offset;
+        n.y += edge.ny * offset;
         n.squared = Fixed(offset * offset);
+        PieceWithin(edge, offset);
       } else {
         // A speck or the middle of a hairline: its outline is around the centre, as far as the coverage
         // past a half says.
-        n.radius = std::max(0.0f, a - 0.5f);
+        edge.radius = std::max(0.0f, a - 0.5f);
         n.squared = Fixed(0.0f);
       }
     }
@@ -109,7 +134,7 @@ void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
     n.x = nearer ? from.x : n.x;
     n.y = nearer ? from.y : n.y;
     n.squared = nearer ? squared : n.squared;
-    n.radius = nearer ? from.radius : n.radius;
+    n.edge = nearer ? from.edge : n.edge;
   };
   // One row from the row next to it (`from`, the one swept before), then from its neighbours along the
   // row in both directions. The neighbour just done is carried in registers: it is the chain that
@@ -151,8 +176,23 @@ void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
     std::uint8_t* out = field.data() + y * fieldWidth;
     for (std::size_t x = 0; x < fieldWidth; ++x) {
       const bool inside = cover != nullptr && x >= s && x < s + w && cover[x - s] >= 128;
-      const float d = std::sqrt(Unfixed(row[x].squared));
-      const float distance = inside ? d + row[x].radius : -std::max(0.0f, d - row[x].radius);
+      const Nearest& n = row[x];
+      const Edge& edge = edges_[std::min(static_cast<std::size_t>(n.edge), edges_.size() - 1)];
+      float d = 0.0f;
+      if (edge.nx != 0.0f || edge.ny != 0.0f) {
+        // The outline taken as straight through the edge texel: how far across it, and how far along it
+        // past the texel's own piece (never further than the point itself, which lies on that piece).
+        const float dx = static_cast<float>(x) - n.x;
+        const float dy = static_cast<float>(y) - n.y;
+        const float across = dx * edge.nx + dy * edge.ny;
+        const float v = dy * edge.nx - dx * edge.ny;
+        const float along = std::max({0.0f, v - edge.last, edge.first - v});
+        d = std::sqrt(across * across + along * along);
+      } else {
+        d = std::sqrt(Unfixed(n.squared));
+        d = inside ? d + edge.radius : std::max(0.0f, d - edge.radius);
+      }
+      const float distance = inside ? d : -d;
       const float byte = std::clamp(128.0f + distance * unitsPerTexel, 0.0f, 255.0f);
       out[x] = static_cast<std::uint8_t>(byte + 0.5f);
     }

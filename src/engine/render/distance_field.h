@@ -36,18 +36,30 @@ class DistanceFieldMaker {
   void Make(const ByteGridView& coverage, std::int32_t spread, std::vector<std::uint8_t>& field);
 
  private:
-  // The nearest outline point found for a texel so far, and how far it is.
+  // The nearest outline point found for a texel so far, how far it is, and the edge texel it is from.
   struct Nearest {
     float x;
     float y;
     float squared;
-    // The distance of the outline from the point: an edge texel whose coverage gives no direction
-    // stands for a speck of outline around its centre.
-    float radius;
+    // Into edges_, as a float so that the sweeps choose between two texels' four values at once (exact
+    // below 2^24 edge texels, far more than a glyph has; beyond, a near one is read).
+    float edge;
   };
+  // An edge texel's outline: its direction across (towards the inside) and the piece of it within the
+  // texel, from `first` to `last` along it from the point; or no direction for a speck or the middle of
+  // a hairline, whose outline lies `radius` around its point.
+  struct Edge {
+    float nx = 0.0f;
+    float ny = 0.0f;
+    float radius = 0.0f;
+    float first = 0.0f;
+    float last = 0.0f;
+  };
+  static void PieceWithin(Edge& edge, float offset);
 
   std::vector<std::uint8_t> padded_;
   std::vector<Nearest> nearest_;
+  std::vector<Edge> edges_;
 };
 
 }  // namespace quillora
