@@ -911,6 +911,13 @@ void PixelCanvas::Reset(std::int32_t width, std::int32_t height, RgbaColour32 fi
   clip_ = {0, 0, width_, height_};
 }
 
+void PixelCanvas::Resize(std::int32_t width, std::int32_t height) {
+  width_ = std::clamp(width, 0, kMaxCanvasSide);
+  height_ = std::clamp(height, 0, kMaxCanvasSide);
+  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  clip_ = {0, 0, width_, height_};
+}
+
 void PixelCanvas::SetClip(Clip clip) {
   clip_.x0 = std::clamp(clip.x0, 0, width_);
   clip_.y0 = std::clamp(clip.y0, 0, height_);
@@ -947,7 +954,16 @@ void CoverageBitmap::IndexTiles() {
 
 void PixelCanvas::CopyStraight(std::vector<RgbaColour32>& out) const {
   out.resize(pixels_.size());
-  std::transform(pixels_.begin(), pixels_.end(), out.begin(), Unpremultiply);
+  CopyStraightRows(0, height_, out);
+}
+
+void PixelCanvas::CopyStraightRows(std::int32_t y0, std::int32_t y1, std::span<RgbaColour32> out) const {
+  y0 = std::clamp(y0, 0, height_);
+  y1 = std::clamp(y1, y0, height_);
+  if (out.size() != pixels_.size()) return;
+  const auto first = static_cast<std::ptrdiff_t>(y0) * width_;
+  const auto last = static_cast<std::ptrdiff_t>(y1) * width_;
+  std::transform(pixels_.begin() + first, pixels_.begin() + last, out.begin() + first, Unpremultiply);
 }
 
 TriangleFill TriangleFill::Texture(const ImageTexture& texture) {

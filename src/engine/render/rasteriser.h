@@ -19,8 +19,13 @@ class PixelCanvas {
   // Sizes are clamped into 0..16384 each; storage is kept, so resetting to the same size allocates nothing.
   // `fill` is in straight alpha. Resets the clip to the whole canvas.
   void Reset(std::int32_t width, std::int32_t height, RgbaColour32 fill);
+  // The same size change without the fill, for a caller that writes every pixel itself: pixels kept from
+  // before hold what they held, new ones are transparent.
+  void Resize(std::int32_t width, std::int32_t height);
   // The picture in straight alpha, as textures and PNG files hold it; `out` keeps its storage.
   void CopyStraight(std::vector<RgbaColour32>& out) const;
+  // Rows y0 <= y < y1 of it into the same rows of `out`, which holds the whole canvas.
+  void CopyStraightRows(std::int32_t y0, std::int32_t y1, std::span<RgbaColour32> out) const;
 
   // Triangles draw only pixels x0 <= x < x1, y0 <= y < y1 of the clip, which lies within the canvas.
   struct Clip {
