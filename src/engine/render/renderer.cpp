@@ -428,6 +428,7 @@ void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::
 }
 
 void Renderer::RecordGraphic(const UiGraphic& graphic) {
+  constexpr std::uint8_t kDrawn = 0x80;
   if (!graphic.alive() || !graphic.attached() || !graphic.IsActive()) return;
   const std::vector<MeshVertex>& vertices = graphic.finalVertices();
   const std::vector<std::uint32_t>& indices = graphic.finalIndices();
@@ -454,26 +455,33 @@ void Renderer::RecordGraphic(const UiGraphic& graphic) {
       if (valid) screen_[t * 3 + k] = place.Apply(vertices[i].position);
     }
     if (!valid) continue;
-    valid_[t] = 1;
-    for (std::size_t k = 0; k < 3; ++k)
-      edges_.push_back(EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]));
+    constexpr std::uint8_t kAllSmooth = kSmoothEdgeAB | kSmoothEdgeBC | kSmoothEdgeCA;
+    valid_[t] = kDrawn | kAllSmooth;
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      edges_.push_back({EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]),
+                        static_cast<std::uint32_t>(t), k});
+    }
   }
+  // Sorted, the edges two triangles share stand side by side; those lose their smoothing.
   std::sort(edges_.begin(), edges_.end());
-  const auto shared = [this](const EdgeKey& key) {
-    const auto range = std::equal_range(edges_.begin(), edges_.end(), key);
-    return range.second - range.first > 1;
-  };
+  for (std::size_t i = 0; i < edges_.size();) {
+    std::size_t end = i + 1;
+    while (end < edges_.size() && edges_[end].key == edges_[i].key) ++end;
+    if (end - i > 1) {
+      for (std::size_t j = i; j < end; ++j) {
+        valid_[edges_[j].triangle] &= static_cast<std::uint8_t>(~(1u << edges_[j].corner));
+      }
+    }
+    i = end;
+  }
 
   for (std::size_t t = 0; t < triangles; ++t) {
     if (valid_[t] == 0) continue;
     RasterVertex v[3];
-    std::uint8_t smooth = 0;
+    const auto smooth = static_cast<std::uint8_t>(valid_[t] & ~kDrawn);
     for (std::size_t k = 0; k < 3; ++k) {
       const MeshVertex& vertex = vertices[indices[t * 3 + k]];
       v[k] = {screen_[t * 3 + k], {vertex.uv0.x, vertex.uv0.y}, vertex.colour.ToColour()};
-      if (!shared(EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]))) {
-        smooth |= static_cast<std::uint8_t>(1u << k);
-      }
     }
     Record(v[0], v[1], v[2], fill, smooth);
   }

@@ -103,6 +103,14 @@ class Renderer {
     std::int64_t x0, y0, x1, y1;
     friend auto operator<=>(const EdgeKey&, const EdgeKey&) = default;
   };
+  // An edge of a graphic's mesh and where it stands: edge `corner` (from that corner to the next) of
+  // triangle `triangle`.
+  struct MeshEdge {
+    EdgeKey key;
+    std::uint32_t triangle;
+    std::uint32_t corner;
+    friend bool operator<(const MeshEdge& a, const MeshEdge& b) { return a.key < b.key; }
+  };
   // No style length beyond this many ems: the field and the quads' padding stay bounded.
   static constexpr float kMaxStyleEms = 1.0f;
   // Padding of a quad past its glyph box, in box sizes: a thin glyph with a wide style stays bounded.
@@ -155,8 +163,9 @@ class Renderer {
   std::vector<UiBehaviour*> components_;
   // Scratch of a graphic's draw: its vertices on the screen, its valid triangles, its edges.
   std::vector<Vector2D> screen_;
+  // Per triangle: 0 when it is not drawn, else 0x80 and a bit per smooth edge as the rasteriser takes them.
   std::vector<std::uint8_t> valid_;
-  std::vector<EdgeKey> edges_;
+  std::vector<MeshEdge> edges_;
   // The canvas in straight alpha, for the captured texture.
   std::vector<RgbaColour32> straight_;
 
