@@ -69,24 +69,22 @@ inline RgbaColour32 Blend(RgbaColour32 dest, const RgbaColour& source) {
 }
 
 #if defined(__SSE2__)
-// Blend of four pixels side by side, one a lane, each source channel a vector: the scalar Blend lane by
-// lane, the same operations in the same order. Only the lanes set in `lanes` may write; of those, a lane
-// whose alpha is not above zero keeps its pixel, as Blend returns it unchanged.
+// Blend of four pixels side by side (`pixels`, one a lane), each source channel a vector: the scalar Blend
+// lane by lane, the same operations in the same order. Only the lanes set in `lanes` may change; of those,
+// a lane whose alpha is not above zero keeps its pixel, as Blend returns it unchanged.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void
-BlendFour(RgbaColour32* dest, const __m128 source[4], __m128 lanes) {
+inline __m128i
+BlendFour(__m128i pixels, const __m128 source[4], __m128 lanes) {
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = _mm_set1_ps(1.0f);
   // Unit: max returns its second operand for not-a-number, so that too becomes 0.
   const auto unit = [&](__m128 x) { return _mm_min_ps(_mm_max_ps(x, zero), one); };
   const __m128 sa = unit(source[3]);
   const __m128 writes = _mm_and_ps(_mm_cmpgt_ps(sa, zero), lanes);
-  if (_mm_movemask_ps(writes) == 0) return;
+  if (_mm_movemask_ps(writes) == 0) return pixels;
   const __m128 keep = _mm_sub_ps(one, sa);
-  __m128i pixels;
-  std::memcpy(&pixels, static_cast<const void*>(dest), sizeof pixels);
   const __m128i low = _mm_set1_epi32(0xFF);
   const __m128 byteToUnit = _mm_set1_ps(kByteToUnit);
   const __m128 full = _mm_set1_ps(255.0f);
@@ -101,8 +99,7 @@ BlendFour(RgbaColour32* dest, const __m128 source[4], __m128 lanes) {
     out = _mm_or_si128(out, _mm_slli_epi32(_mm_cvttps_epi32(byte), 8 * c));
   }
   const __m128i mask = _mm_castps_si128(writes);
-  out = _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, pixels));
-  std::memcpy(static_cast<void*>(dest), &out, sizeof out);
+  return _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, pixels));
 }
 #endif
 
@@ -186,8 +183,8 @@ struct TextureSampler {
 
   // Four pixels side by side, one a lane: operator() and Blend lane by lane, the same products and sums
   // in the same order, no fused steps. `colour` holds each lane's interpolated vertex colour, channel by
-  // channel.
-  void Four(RgbaColour32* dest, __m128 u, __m128 v, const __m128 colour[4]) const {
+  // channel. Gives the pixels blended.
+  __m128i Four(__m128i dest, __m128 u, __m128 v, const __m128 colour[4]) const {
     std::int32_t x0[4];
     std::int32_t x1[4];
     std::int32_t y0[4];
@@ -227,7 +224,7 @@ struct TextureSampler {
     __m128 source[4];
     for (int c = 0; c < 3; ++c) source[c] = _mm_mul_ps(_mm_mul_ps(sum[c], rgb), colour[c]);
     source[3] = _mm_mul_ps(_mm_mul_ps(sum[3], _mm_set1_ps(kByteToUnit)), colour[3]);
-    BlendFour(dest, source, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+    return BlendFour(dest, source, _mm_castsi128_ps(_mm_set1_epi32(-1)));
   }
 #endif
 };
@@ -488,10 +485,10 @@ struct DistanceFieldSampler {
   // Four pixels side by side, one a lane: operator() and Blend lane by lane, the same operations in the
   // same order, a mask where operator() branches.
   // `colour` holds each lane's interpolated vertex colour, channel by channel.
-  void Four(RgbaColour32* dest, __m128 u, __m128 v, const __m128 colour[4]) const {
+  __m128i Four(__m128i dest, __m128 u, __m128 v, const __m128 colour[4]) const {
     float drawn[4];
     const __m128 d = Distances(u, v, 0.0f, 0.0f, drawn);
-    if (drawn[0] + drawn[1] + drawn[2] + drawn[3] == 0.0f) return;
+    if (drawn[0] + drawn[1] + drawn[2] + drawn[3] == 0.0f) return dest;
     const GlyphStyle& s = *style;
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
@@ -559,7 +556,7 @@ struct DistanceFieldSampler {
     }
     for (int c = 0; c < 4; ++c) result.c[c] = _mm_mul_ps(result.c[c], colour[3]);
     // A lane over a blank block keeps its pixel.
-    BlendFour(dest, result.c, _mm_cmpneq_ps(FromLanes(drawn), zero));
+    return BlendFour(dest, result.c, _mm_cmpneq_ps(FromLanes(drawn), zero));
   }
 #endif
 };
@@ -833,16 +830,22 @@ class TriangleFiller {
       if (flatColour_) colourAt(from);
       for (; from + 4 <= to; from += 4) {
         if (!flatColour_) colourAt(from);
-        sample_.Four(row + from, at(kU, from), at(kV, from), colour);
+        __m128i pixels;
+        std::memcpy(&pixels, static_cast<const void*>(row + from), sizeof pixels);
+        pixels = sample_.Four(pixels, at(kU, from), at(kV, from), colour);
+        std::memcpy(static_cast<void*>(row + from), &pixels, sizeof pixels);
       }
       if (from < to) {
-        // The last few pixels as a group of their own, through a copy: the lanes past the run shade
-        // pixels that are never written back.
-        RgbaColour32 last[4] = {};
-        std::copy(row + from, row + to, last);
+        // The last few pixels as a group of their own, gathered in a register (a vector load of a copy
+        // would wait for its stores to land): the lanes past the run shade pixels never written back.
+        const auto n = static_cast<int>(to - from);
+        std::int32_t p[4] = {0, 0, 0, 0};
+        for (int i = 0; i < n; ++i) std::memcpy(&p[i], static_cast<const void*>(row + from + i), sizeof p[i]);
         if (!flatColour_) colourAt(from);
-        sample_.Four(last, at(kU, from), at(kV, from), colour);
-        std::copy(last, last + (to - from), row + from);
+        const __m128i pixels =
+            sample_.Four(_mm_set_epi32(p[3], p[2], p[1], p[0]), at(kU, from), at(kV, from), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pixels);
+        for (int i = 0; i < n; ++i) std::memcpy(static_cast<void*>(row + from + i), &p[i], sizeof p[i]);
         return;
       }
     }
