@@ -756,6 +756,17 @@ class TriangleFiller {
       double rows[kAttributes];
       RowsAt(dy, rows);
       RgbaColour32* row = &canvas_.At(0, static_cast<std::int32_t>(py)) + px0_;
+#if defined(__SSE2__)
+      // A triangle's rows lie a canvas width apart, too far for the processor to see them coming: ask
+      // for the next row's pixels where this row's run lies, while this one is drawn.
+      if (py < drawY1_) {
+        const RgbaColour32* next = row + canvas_.width();
+        const std::int64_t end = std::min(hi + 8, drawX1_ - px0_);
+        for (std::int64_t k = lo; k < end; k += 16)
+          _mm_prefetch(reinterpret_cast<const char*>(next + k), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + end), _MM_HINT_T0);
+      }
+#endif
       const auto plain = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t k = from; k < to; ++k) {
           const std::int64_t ek[3] = {e[0] + edges_[0].stepX * k, e[1] + edges_[1].stepX * k,
