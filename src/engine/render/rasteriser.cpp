@@ -1106,6 +1106,12 @@ TriangleFill TriangleFill::Texture(const ImageTexture& texture) {
   TriangleFill fill;
   fill.kind_ = Kind::Texture;
   fill.texture_ = &texture;
+  const std::span<const RgbaColour32> pixels = ImageTextureAccess::Pixels(texture);
+  if (!pixels.empty() &&
+      std::all_of(pixels.begin(), pixels.end(), [&](RgbaColour32 p) { return p == pixels.front(); })) {
+    fill.oneColour_ = true;
+    fill.oneTexel_ = pixels.front();
+  }
   return fill;
 }
 
@@ -1192,8 +1198,8 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, PixelCanvas::Clip clip, const Ras
           static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height())) {
         return 0;
       }
-      if (std::all_of(pixels.begin(), pixels.end(), [&](RgbaColour32 p) { return p == pixels.front(); })) {
-        return Fill(canvas, clip, v, x, y, area, smooth, UniformSampler{pixels.front()}, path);
+      if (fill.oneColour()) {
+        return Fill(canvas, clip, v, x, y, area, smooth, UniformSampler{fill.oneTexel()}, path);
       }
       return Fill(canvas, clip, v, x, y, area, smooth,
                   TextureSampler{pixels.data(), texture.width(), texture.height(), texture.wrapMode()}, path);

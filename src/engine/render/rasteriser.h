@@ -117,6 +117,8 @@ class TriangleFill {
   static TriangleFill Solid() { return TriangleFill(); }
   // Bilinear through the texture's wrap mode, in premultiplied alpha. The renderer sees the pixels
   // whatever the readable flag says, as a GPU keeps its copy after the processor copy is dropped.
+  // Whether every texel is one colour is found here, once for all the triangles drawn with the fill, so
+  // the texture's pixels must not change while the fill is in use.
   static TriangleFill Texture(const ImageTexture& texture);
   // Bilinear; the coverage scales the alpha, and is zero outside the bitmap.
   static TriangleFill Coverage(const CoverageBitmap& bitmap);
@@ -129,6 +131,9 @@ class TriangleFill {
   const CoverageBitmap* coverage() const { return coverage_; }
   const GlyphStyle* style() const { return style_; }
   float spread() const { return spread_; }
+  // For a texture: whether all its texels are oneTexel().
+  bool oneColour() const { return oneColour_; }
+  RgbaColour32 oneTexel() const { return oneTexel_; }
 
  private:
   TriangleFill() = default;
@@ -138,6 +143,8 @@ class TriangleFill {
   const CoverageBitmap* coverage_ = nullptr;
   const GlyphStyle* style_ = nullptr;
   float spread_ = 0.0f;
+  bool oneColour_ = false;
+  RgbaColour32 oneTexel_{};
 };
 
 struct RasterVertex {
