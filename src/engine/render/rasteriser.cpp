@@ -1090,16 +1090,23 @@ void CoverageBitmap::IndexTiles() {
 
 void PixelCanvas::CopyStraight(std::vector<RgbaColour32>& out) const {
   out.resize(pixels_.size());
-  CopyStraightRows(0, height_, out);
+  std::transform(pixels_.begin(), pixels_.end(), out.begin(), Unpremultiply);
 }
 
-void PixelCanvas::CopyStraightRows(std::int32_t y0, std::int32_t y1, std::span<RgbaColour32> out) const {
+void PixelCanvas::UnpremultiplyRows(std::int32_t y0, std::int32_t y1) {
   y0 = std::clamp(y0, 0, height_);
   y1 = std::clamp(y1, y0, height_);
-  if (out.size() != pixels_.size()) return;
-  const auto first = static_cast<std::ptrdiff_t>(y0) * width_;
-  const auto last = static_cast<std::ptrdiff_t>(y1) * width_;
-  std::transform(pixels_.begin() + first, pixels_.begin() + last, out.begin() + first, Unpremultiply);
+  const auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(y0) * width_;
+  const auto last = pixels_.begin() + static_cast<std::ptrdiff_t>(y1) * width_;
+  std::transform(first, last, first, Unpremultiply);
+}
+
+void PixelCanvas::ExchangePixels(std::vector<RgbaColour32>& storage) {
+  pixels_.swap(storage);
+  pixels_.clear();
+  width_ = 0;
+  height_ = 0;
+  clip_ = {};
 }
 
 TriangleFill TriangleFill::Texture(const ImageTexture& texture) {

@@ -24,8 +24,12 @@ class PixelCanvas {
   void Resize(std::int32_t width, std::int32_t height);
   // The picture in straight alpha, as textures and PNG files hold it; `out` keeps its storage.
   void CopyStraight(std::vector<RgbaColour32>& out) const;
-  // Rows y0 <= y < y1 of it into the same rows of `out`, which holds the whole canvas.
-  void CopyStraightRows(std::int32_t y0, std::int32_t y1, std::span<RgbaColour32> out) const;
+  // Turns rows y0 <= y < y1 into straight alpha where they stand, for a picture that is done with: the
+  // canvas is then no longer premultiplied there, and only ExchangePixels or a reset should follow.
+  void UnpremultiplyRows(std::int32_t y0, std::int32_t y1);
+  // Swaps the canvas's pixels with `storage`: `storage` gets the picture, and the canvas becomes 0 x 0,
+  // keeping what it got as the storage of its next reset.
+  void ExchangePixels(std::vector<RgbaColour32>& storage);
 
   // Triangles draw only pixels x0 <= x < x1, y0 <= y < y1 of the clip, which lies within the canvas.
   struct Clip {

@@ -109,7 +109,7 @@ void Renderer::DrawBand(std::size_t band, const BandWork& work) {
       DrawTriangle(canvas_, clip, op.v[0], op.v[1], op.v[2], op.fill, op.smooth);
     }
   }
-  if (work.straight) canvas_.CopyStraightRows(y0, y1, straight_);
+  if (work.straight) canvas_.UnpremultiplyRows(y0, y1);
 }
 
 void Renderer::DrawBandsLeft(const BandWork& work) {
@@ -155,7 +155,6 @@ void Renderer::Flush(BandWork work) {
   threads = std::clamp<std::size_t>(threads, 1, bands);
   lastThreads_ = threads;
   SortIntoBands(bands);
-  if (work.straight) straight_.resize(canvas_.pixels().size());
   nextBand_.store(0, std::memory_order_relaxed);
   if (threads == 1) {
     DrawBandsLeft(work);
@@ -502,11 +501,11 @@ TextureResult<std::shared_ptr<ImageTexture>> Renderer::Capture(Engine& engine, s
                                                                std::int32_t height, RgbaColour background) {
   if (TextureStatus status = RenderScreen(engine.screen(), width, height, background, true); !status)
     return status.error();
-  // Made at one pixel, the texture takes the straight copy over at its size; the next capture makes
-  // another.
+  // Made at one pixel, the texture takes the canvas's picture at its size.
   auto texture = std::make_shared<ImageTexture>(1, 1, "Screen capture");
-  ImageTextureAccess::Adopt(*texture, width, height, std::move(straight_));
-  straight_ = {};
+  canvas_.ExchangePixels(exchange_);
+  ImageTextureAccess::Adopt(*texture, width, height, std::move(exchange_));
+  exchange_ = {};
   return texture;
 }
 
@@ -515,12 +514,11 @@ TextureStatus Renderer::CaptureInto(Engine& engine, ImageTexture& target, RgbaCo
       !status) {
     return status;
   }
-  const bool readable = target.isReadable();
-  target.SetReadable(true);
-  TextureStatus written = target.SetPixels32(straight_);
-  target.SetReadable(readable);
-  if (written) target.Apply();
-  return written;
+  // The target's old pixels become the canvas's storage for the next frame.
+  canvas_.ExchangePixels(exchange_);
+  ImageTextureAccess::Exchange(target, target.width(), target.height(), exchange_);
+  canvas_.ExchangePixels(exchange_);
+  return std::monostate{};
 }
 
 TextureResult<std::shared_ptr<ImageTexture>> CaptureScreen(Engine& engine, std::int32_t width,

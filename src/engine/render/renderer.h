@@ -53,10 +53,13 @@ class Renderer {
   TextureStatus Render(Screen& screen, std::int32_t width, std::int32_t height, RgbaColour background);
 
   // The engine's current screen as a new readable texture named "Screen capture", ready for EncodePng.
+  // The texture takes the canvas's pixels over, so canvas() is empty after a capture until the next
+  // Render.
   TextureResult<std::shared_ptr<ImageTexture>> Capture(Engine& engine, std::int32_t width,
                                                        std::int32_t height, RgbaColour background);
   // The same into `target` at its own size, counting one upload; its readable flag is kept (the engine
-  // writes the pixels either way).
+  // writes the pixels either way). The canvas and the target swap their pixels' storage, so a warm capture
+  // into the same target allocates nothing.
   TextureStatus CaptureInto(Engine& engine, ImageTexture& target, RgbaColour background);
 
   // Single draws onto the canvas as it stands, for a caller composing its own picture after Render.
@@ -129,8 +132,9 @@ class Renderer {
   };
   void Record(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const TriangleFill& fill,
               std::uint8_t smooth = 0);
-  // What a frame's bands do besides drawing the list: put down the background first, and copy their rows
-  // in straight alpha into straight_ once drawn. Each band does its own rows, on its own thread.
+  // What a frame's bands do besides drawing the list: put down the background first, and turn their rows
+  // into straight alpha once drawn (for a capture, which takes the canvas's pixels). Each band does its
+  // own rows, on its own thread.
   // (Plain members: the struct is value-initialised as a default argument inside its own class.)
   struct BandWork {
     bool fill;
@@ -146,7 +150,7 @@ class Renderer {
   void DrawBandsLeft(const BandWork& work);
   void WorkerLoop(std::size_t worker);
 
-  // Render(), and with `straight` the picture in straight alpha into straight_ as well.
+  // Render(), and with `straight` the canvas left in straight alpha (see PixelCanvas::UnpremultiplyRows).
   TextureStatus RenderScreen(Screen& screen, std::int32_t width, std::int32_t height, RgbaColour background,
                              bool straight);
   static LabelStyle StyleOf(const RichTextLabel& label, const TextMaterial& laidOut);
@@ -166,8 +170,8 @@ class Renderer {
   // Per triangle: 0 when it is not drawn, else 0x80 and a bit per smooth edge as the rasteriser takes them.
   std::vector<std::uint8_t> valid_;
   std::vector<MeshEdge> edges_;
-  // The canvas in straight alpha, for the captured texture.
-  std::vector<RgbaColour32> straight_;
+  // Storage passed between the canvas and a captured texture.
+  std::vector<RgbaColour32> exchange_;
 
   std::vector<DrawOp> ops_;
   std::vector<GlyphStyle> styles_;

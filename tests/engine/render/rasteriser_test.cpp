@@ -332,6 +332,30 @@ TEST(RasteriserTest, PremultiplyingAndBackKeepsColoursAndClearsTheTransparent) {
       << "a transparent background stays transparent, with no colour left in it";
 }
 
+// A capture turns the canvas's rows into straight alpha where they stand and hands its storage over: the
+// rows asked for only, the same as the copying form, and the canvas left empty but able to draw again.
+TEST(RasteriserTest, ACanvasTurnedStraightInPlaceGivesItsPictureAway) {
+  PixelCanvas canvas;
+  canvas.Reset(2, 3, RgbaColour32(255, 128, 0, 128));
+  std::vector<RgbaColour32> copied;
+  canvas.CopyStraight(copied);
+  canvas.UnpremultiplyRows(1, 3);
+  EXPECT_EQ(canvas.At(0, 0), Premultiply(RgbaColour32(255, 128, 0, 128))) << "row 0 was not asked for";
+  EXPECT_EQ(canvas.At(1, 1), copied[3]);
+  EXPECT_EQ(canvas.At(0, 2), copied[4]);
+  canvas.UnpremultiplyRows(-5, 1);
+  const std::vector<RgbaColour32> expected = copied;
+  std::vector<RgbaColour32> storage{RgbaColour32(1, 2, 3, 4)};
+  canvas.ExchangePixels(storage);
+  EXPECT_EQ(storage, expected);
+  EXPECT_EQ(canvas.width(), 0);
+  EXPECT_EQ(canvas.height(), 0);
+  EXPECT_TRUE(canvas.pixels().empty());
+  EXPECT_EQ(DrawTriangle(canvas, At(0, 0), At(2, 0), At(0, 2), TriangleFill::Solid()), 0);
+  canvas.Reset(2, 2, RgbaColour32(0, 0, 255, 255));
+  EXPECT_EQ(canvas.At(1, 1), RgbaColour32(0, 0, 255, 255)) << "a reset draws again";
+}
+
 // A texture stretched over a new canvas of four pixels in a row; the pixels it covers.
 std::int64_t StretchOverFourPixels(const ImageTexture& texture, PixelCanvas& canvas) {
   canvas.Reset(4, 1, kClear);
