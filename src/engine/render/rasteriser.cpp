@@ -1096,9 +1096,18 @@ void PixelCanvas::CopyStraight(std::vector<RgbaColour32>& out) const {
 void PixelCanvas::UnpremultiplyRows(std::int32_t y0, std::int32_t y1) {
   y0 = std::clamp(y0, 0, height_);
   y1 = std::clamp(y1, y0, height_);
-  const auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(y0) * width_;
-  const auto last = pixels_.begin() + static_cast<std::ptrdiff_t>(y1) * width_;
-  std::transform(first, last, first, Unpremultiply);
+  RgbaColour32* p = pixels_.data() + static_cast<std::ptrdiff_t>(y0) * width_;
+  RgbaColour32* const end = pixels_.data() + static_cast<std::ptrdiff_t>(y1) * width_;
+  // Most of a picture is opaque, which stays as it is: four pixels are passed over at once.
+  constexpr std::uint64_t kOpaquePair = 0xFF000000FF000000ull;
+  static_assert(sizeof(RgbaColour32) == 4);
+  for (; end - p >= 4; p += 4) {
+    std::uint64_t pairs[2];
+    std::memcpy(pairs, static_cast<const void*>(p), sizeof pairs);
+    if ((pairs[0] & pairs[1] & kOpaquePair) == kOpaquePair) continue;
+    for (int k = 0; k < 4; ++k) p[k] = Unpremultiply(p[k]);
+  }
+  for (; p < end; ++p) *p = Unpremultiply(*p);
 }
 
 void PixelCanvas::ExchangePixels(std::vector<RgbaColour32>& storage) {

@@ -204,10 +204,17 @@ TextureStatus Renderer::RenderScreen(Screen& screen, std::int32_t width, std::in
                     width, height, ImageTexture::kMaxSide, ImageLimits{}.maxPixels)};
   }
   glyphs_.Trim();
-  // Each band puts the background down under its own rows.
-  canvas_.Resize(width, height);
+  // Each band puts the background down under its own rows, unless the canvas changes size: its storage
+  // is then written anyway, so the background goes down with it.
+  const RgbaColour32 fill = Premultiply(RgbaColour32(background));
+  const bool sameSize = canvas_.width() == width && canvas_.height() == height;
+  if (sameSize) {
+    canvas_.Resize(width, height);
+  } else {
+    canvas_.Reset(width, height, RgbaColour32(background));
+  }
   for (std::size_t i = 0; i < screen.rootCount(); ++i) DrawTree(screen.root(i));
-  Flush({true, Premultiply(RgbaColour32(background)), straight});
+  Flush({sameSize, fill, straight});
   return std::monostate{};
 }
 

@@ -354,6 +354,17 @@ TEST(RasteriserTest, ACanvasTurnedStraightInPlaceGivesItsPictureAway) {
   EXPECT_EQ(DrawTriangle(canvas, At(0, 0), At(2, 0), At(0, 2), TriangleFill::Solid()), 0);
   canvas.Reset(2, 2, RgbaColour32(0, 0, 255, 255));
   EXPECT_EQ(canvas.At(1, 1), RgbaColour32(0, 0, 255, 255)) << "a reset draws again";
+
+  // Opaque runs are passed over four at a time: a translucent or clear pixel anywhere among them, or in
+  // a row's last few, is still turned.
+  canvas.Reset(7, 3, RgbaColour32(10, 20, 30, 255));
+  const RgbaColour32 odd[] = {Premultiply(RgbaColour32(255, 128, 0, 128)), RgbaColour32(0, 0, 0, 0),
+                              Premultiply(RgbaColour32(90, 60, 30, 254))};
+  for (std::int32_t i = 0; i < 21; i += 5) canvas.pixels()[static_cast<std::size_t>(i)] = odd[i % 3];
+  canvas.pixels()[20] = odd[0];
+  canvas.CopyStraight(copied);
+  canvas.UnpremultiplyRows(0, 3);
+  EXPECT_TRUE(std::ranges::equal(canvas.pixels(), copied));
 }
 
 // A texture stretched over a new canvas of four pixels in a row; the pixels it covers.
