@@ -112,17 +112,17 @@ class StyledTextPictures : public ::testing::Test {
 
   std::shared_ptr<ImageTexture> Capture(std::int32_t width, std::int32_t height, RgbaColour background) {
     engine.RunFrames(2);
-    renderer.SetBandCount(1);
+    renderer.SetThreadCount(1);
     auto shot = renderer.Capture(engine, width, height, background);
     EXPECT_TRUE(shot) << shot.error().message;
     if (!shot) return std::make_shared<ImageTexture>(width, height);
-    // Drawn in bands on several threads, the picture is the same to the bit.
-    for (const std::size_t bands : {3u, 8u}) {
-      renderer.SetBandCount(bands);
+    // Drawn by several threads sharing its bands, the picture is the same to the bit.
+    for (const std::size_t threads : {3u, 8u}) {
+      renderer.SetThreadCount(threads);
       auto banded = renderer.Capture(engine, width, height, background);
       EXPECT_TRUE(banded && std::ranges::equal(banded.value()->GetPixels32().value(),
                                                shot.value()->GetPixels32().value()))
-          << "drawn in " << bands << " bands the picture differs";
+          << "drawn by " << threads << " threads the picture differs";
     }
     return shot.value();
   }

@@ -153,4 +153,14 @@ void ImageTextureAccess::Adopt(ImageTexture& texture, std::int32_t width, std::i
   texture.Apply();
 }
 
+void ImageTextureAccess::Exchange(ImageTexture& texture, std::int32_t width, std::int32_t height,
+                                  std::vector<RgbaColour32>& pixels) {
+  assert(width >= 1 && height >= 1 && width <= ImageTexture::kMaxSide && height <= ImageTexture::kMaxSide);
+  assert(pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  texture.width_ = width;
+  texture.height_ = height;
+  texture.pixels_.swap(pixels);
+  texture.Apply();
+}
+
 }  // namespace quillora

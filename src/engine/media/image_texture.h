@@ -43,6 +43,9 @@ class ImageTextureAccess {
   // and counts one upload.
   static void Adopt(ImageTexture& texture, std::int32_t width, std::int32_t height,
                     std::vector<RgbaColour32>&& pixels);
+  // The same, handing the texture's own pixel storage back in `pixels` for reuse.
+  static void Exchange(ImageTexture& texture, std::int32_t width, std::int32_t height,
+                       std::vector<RgbaColour32>& pixels);
 };
 
 }  // namespace quillora

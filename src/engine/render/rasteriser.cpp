@@ -68,6 +68,41 @@ inline RgbaColour32 Blend(RgbaColour32 dest, const RgbaColour& source) {
           ToByte(sa + static_cast<float>(dest.a) * kByteToUnit * keep)};
 }
 
+#if defined(__SSE2__)
+// Blend of four pixels side by side (`pixels`, one a lane), each source channel a vector: the scalar Blend
+// lane by lane, the same operations in the same order. Only the lanes set in `lanes` may change; of those,
+// a lane whose alpha is not above zero keeps its pixel, as Blend returns it unchanged.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline __m128i
+BlendFour(__m128i pixels, const __m128 source[4], __m128 lanes) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  // Unit: max returns its second operand for not-a-number, so that too becomes 0.
+  const auto unit = [&](__m128 x) { return _mm_min_ps(_mm_max_ps(x, zero), one); };
+  const __m128 sa = unit(source[3]);
+  const __m128 writes = _mm_and_ps(_mm_cmpgt_ps(sa, zero), lanes);
+  if (_mm_movemask_ps(writes) == 0) return pixels;
+  const __m128 keep = _mm_sub_ps(one, sa);
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128 byteToUnit = _mm_set1_ps(kByteToUnit);
+  const __m128 full = _mm_set1_ps(255.0f);
+  __m128i out = _mm_setzero_si128();
+  for (int c = 0; c < 4; ++c) {
+    const __m128 below = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(pixels, 8 * c), low));
+    const __m128 s = c == 3 ? sa : _mm_min_ps(unit(source[c]), sa);
+    const __m128 value = _mm_add_ps(s, _mm_mul_ps(_mm_mul_ps(below, byteToUnit), keep));
+    // ToByte: the clamps send not-a-number and what is not above zero to 0.
+    const __m128 byte =
+        _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(value, full), _mm_set1_ps(0.5f)), zero), full);
+    out = _mm_or_si128(out, _mm_slli_epi32(_mm_cvttps_epi32(byte), 8 * c));
+  }
+  const __m128i mask = _mm_castps_si128(writes);
+  return _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, pixels));
+}
+#endif
+
 // Each sampler takes the texture coordinates and the interpolated vertex colour (straight, clamped) and
 // gives the premultiplied colour to blend.
 struct SolidSampler {
@@ -105,6 +140,93 @@ struct TextureSampler {
     return {sum.r * rgb * colour.r, sum.g * rgb * colour.g, sum.b * rgb * colour.b,
             sum.a * kByteToUnit * colour.a};
   }
+
+#if defined(__SSE2__)
+  // ResolveSampleAxis at four coordinates: its in-range form lane by lane in double, where the floor of
+  // a position at or above 0 is its truncation; a lane outside it (wrapping, or not finite) takes
+  // ResolveSampleAxis itself. Gives the weights; the taps go to `first` and `second`.
+  __m128 FourTaps(__m128 coordinate, std::int32_t size, std::int32_t first[4], std::int32_t second[4]) const {
+    const __m128d n = _mm_set1_pd(static_cast<double>(size));
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d low = _mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(coordinate), n), half);
+    const __m128d high = _mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(coordinate, coordinate)), n), half);
+    // floor(x) lies in 0..n - 2 exactly when 0 <= x < n - 1; not-a-number and infinities fail both.
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d last = _mm_set1_pd(static_cast<double>(size) - 1.0);
+    const auto inRange = [&](__m128d x) {
+      return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, zero), _mm_cmplt_pd(x, last)));
+    };
+    const int inside = inRange(low) | inRange(high) << 2;
+    const __m128i lowBase = _mm_cvttpd_epi32(low);
+    const __m128i highBase = _mm_cvttpd_epi32(high);
+    __m128 weight = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, _mm_cvtepi32_pd(lowBase))),
+                                  _mm_cvtpd_ps(_mm_sub_pd(high, _mm_cvtepi32_pd(highBase))));
+    const __m128i base = _mm_unpacklo_epi64(lowBase, highBase);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), base);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(second), _mm_add_epi32(base, _mm_set1_epi32(1)));
+    if (inside != 0xF) {
+      float coordinates[4];
+      float weights[4];
+      _mm_storeu_ps(coordinates, coordinate);
+      _mm_storeu_ps(weights, weight);
+      for (int i = 0; i < 4; ++i) {
+        if ((inside >> i & 1) != 0) continue;
+        const TextureTaps taps = ResolveSampleAxis(coordinates[i], size, wrap);
+        first[i] = taps.first;
+        second[i] = taps.second;
+        weights[i] = taps.weight;
+      }
+      weight = _mm_loadu_ps(weights);
+    }
+    return weight;
+  }
+
+  // Four pixels side by side, one a lane: operator() and Blend lane by lane, the same products and sums
+  // in the same order, no fused steps. `colour` holds each lane's interpolated vertex colour, channel by
+  // channel. Gives the pixels blended.
+  __m128i Four(__m128i dest, __m128 u, __m128 v, const __m128 colour[4]) const {
+    std::int32_t x0[4];
+    std::int32_t x1[4];
+    std::int32_t y0[4];
+    std::int32_t y1[4];
+    const __m128 wx = FourTaps(u, width, x0, x1);
+    const __m128 wy = FourTaps(v, height, y0, y1);
+    // Each tap of the four lanes in one vector, the texels as Mix takes them: bottom row first, then top.
+    std::uint32_t texels[4][4];
+    for (int i = 0; i < 4; ++i) {
+      const RgbaColour32* bottom = pixels + static_cast<std::size_t>(y0[i]) * static_cast<std::size_t>(width);
+      const RgbaColour32* top = pixels + static_cast<std::size_t>(y1[i]) * static_cast<std::size_t>(width);
+      std::memcpy(&texels[0][i], bottom + x0[i], sizeof(std::uint32_t));
+      std::memcpy(&texels[1][i], bottom + x1[i], sizeof(std::uint32_t));
+      std::memcpy(&texels[2][i], top + x0[i], sizeof(std::uint32_t));
+      std::memcpy(&texels[3][i], top + x1[i], sizeof(std::uint32_t));
+    }
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 sx = _mm_sub_ps(one, wx);
+    const __m128 sy = _mm_sub_ps(one, wy);
+    const __m128 weights[4] = {_mm_mul_ps(sx, sy), _mm_mul_ps(wx, sy), _mm_mul_ps(sx, wy),
+                               _mm_mul_ps(wx, wy)};
+    const __m128i low = _mm_set1_epi32(0xFF);
+    __m128 sum[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (int k = 0; k < 4; ++k) {
+      // Gathered from registers: a vector load would wait for the four scalar stores to land.
+      const __m128i t =
+          _mm_set_epi32(static_cast<std::int32_t>(texels[k][3]), static_cast<std::int32_t>(texels[k][2]),
+                        static_cast<std::int32_t>(texels[k][1]), static_cast<std::int32_t>(texels[k][0]));
+      const __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(t, 24)), weights[k]);
+      for (int c = 0; c < 3; ++c) {
+        const __m128 channel = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8 * c), low));
+        sum[c] = _mm_add_ps(sum[c], _mm_mul_ps(channel, a));
+      }
+      sum[3] = _mm_add_ps(sum[3], a);
+    }
+    const __m128 rgb = _mm_mul_ps(_mm_set1_ps(kByteToUnit * kByteToUnit), colour[3]);
+    __m128 source[4];
+    for (int c = 0; c < 3; ++c) source[c] = _mm_mul_ps(_mm_mul_ps(sum[c], rgb), colour[c]);
+    source[3] = _mm_mul_ps(_mm_mul_ps(sum[3], _mm_set1_ps(kByteToUnit)), colour[3]);
+    return BlendFour(dest, source, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+  }
+#endif
 };
 
 // std::floor for the clamped sample positions below (well inside the range of an int), without a call.
@@ -363,10 +485,10 @@ struct DistanceFieldSampler {
   // Four pixels side by side, one a lane: operator() and Blend lane by lane, the same operations in the
   // same order, a mask where operator() branches.
   // `colour` holds each lane's interpolated vertex colour, channel by channel.
-  void Four(RgbaColour32* dest, __m128 u, __m128 v, const __m128 colour[4]) const {
+  __m128i Four(__m128i dest, __m128 u, __m128 v, const __m128 colour[4]) const {
     float drawn[4];
     const __m128 d = Distances(u, v, 0.0f, 0.0f, drawn);
-    if (drawn[0] + drawn[1] + drawn[2] + drawn[3] == 0.0f) return;
+    if (drawn[0] + drawn[1] + drawn[2] + drawn[3] == 0.0f) return dest;
     const GlyphStyle& s = *style;
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
@@ -433,28 +555,8 @@ struct DistanceFieldSampler {
       }
     }
     for (int c = 0; c < 4; ++c) result.c[c] = _mm_mul_ps(result.c[c], colour[3]);
-    // A lane over a blank block, or whose alpha is not above zero, keeps its pixel.
-    const __m128 sa = unit(result.c[3]);
-    const __m128 writes = _mm_and_ps(_mm_cmpgt_ps(sa, zero), _mm_cmpneq_ps(FromLanes(drawn), zero));
-    if (_mm_movemask_ps(writes) == 0) return;
-    const __m128 keep = _mm_sub_ps(one, sa);
-    __m128i pixels;
-    std::memcpy(&pixels, static_cast<const void*>(dest), sizeof pixels);
-    const __m128i low = _mm_set1_epi32(0xFF);
-    const __m128 byteToUnit = _mm_set1_ps(kByteToUnit);
-    const __m128 full = _mm_set1_ps(255.0f);
-    __m128i out = _mm_setzero_si128();
-    for (int c = 0; c < 4; ++c) {
-      const __m128 below = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(pixels, 8 * c), low));
-      const __m128 source = c == 3 ? sa : _mm_min_ps(unit(result.c[c]), sa);
-      const __m128 value = _mm_add_ps(source, _mm_mul_ps(_mm_mul_ps(below, byteToUnit), keep));
-      const __m128 byte =
-          _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(value, full), _mm_set1_ps(0.5f)), zero), full);
-      out = _mm_or_si128(out, _mm_slli_epi32(_mm_cvttps_epi32(byte), 8 * c));
-    }
-    const __m128i mask = _mm_castps_si128(writes);
-    out = _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, pixels));
-    std::memcpy(static_cast<void*>(dest), &out, sizeof out);
+    // A lane over a blank block keeps its pixel.
+    return BlendFour(dest, result.c, _mm_cmpneq_ps(FromLanes(drawn), zero));
   }
 #endif
 };
@@ -654,6 +756,17 @@ class TriangleFiller {
       double rows[kAttributes];
       RowsAt(dy, rows);
       RgbaColour32* row = &canvas_.At(0, static_cast<std::int32_t>(py)) + px0_;
+#if defined(__SSE2__)
+      // A triangle's rows lie a canvas width apart, too far for the processor to see them coming: ask
+      // for the next row's pixels where this row's run lies, while this one is drawn.
+      if (py < drawY1_) {
+        const RgbaColour32* next = row + canvas_.width();
+        const std::int64_t end = std::min(hi + 8, drawX1_ - px0_);
+        for (std::int64_t k = lo; k < end; k += 16)
+          _mm_prefetch(reinterpret_cast<const char*>(next + k), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + end), _MM_HINT_T0);
+      }
+#endif
       const auto plain = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t k = from; k < to; ++k) {
           const std::int64_t ek[3] = {e[0] + edges_[0].stepX * k, e[1] + edges_[1].stepX * k,
@@ -705,8 +818,9 @@ class TriangleFiller {
     } else if constexpr (std::is_same_v<Sampler, TextureSampler>) {
       if (flatColour_ && planes_[kU].gy == 0.0 && planes_[kV].gx == 0.0)
         return UprightRun(row, from, to, rows);
-    } else if constexpr (std::is_same_v<Sampler, DistanceFieldSampler>) {
+    }
 #if defined(__SSE2__)
+    if constexpr (std::is_same_v<Sampler, TextureSampler> || std::is_same_v<Sampler, DistanceFieldSampler>) {
       // Plane::At of four columns, two at a time in double.
       const auto at = [&](int attribute, std::int64_t k) {
         const __m128d gx = _mm_set1_pd(planes_[attribute].gx);
@@ -718,13 +832,35 @@ class TriangleFiller {
       };
       const __m128 zero = _mm_setzero_ps();
       const __m128 one = _mm_set1_ps(1.0f);
+      // A flat colour is the same at every column (a step of zero adds at most the sign of a zero, which
+      // Unit drops), so it is found once for the row.
+      __m128 colour[4] = {zero, zero, zero, zero};
+      const auto colourAt = [&](std::int64_t k) {
+        for (int c = 0; c < 4; ++c) colour[c] = _mm_min_ps(_mm_max_ps(at(kR + c, k), zero), one);
+      };
+      if (flatColour_) colourAt(from);
       for (; from + 4 <= to; from += 4) {
-        __m128 colour[4];
-        for (int c = 0; c < 4; ++c) colour[c] = _mm_min_ps(_mm_max_ps(at(kR + c, from), zero), one);
-        sample_.Four(row + from, at(kU, from), at(kV, from), colour);
+        if (!flatColour_) colourAt(from);
+        __m128i pixels;
+        std::memcpy(&pixels, static_cast<const void*>(row + from), sizeof pixels);
+        pixels = sample_.Four(pixels, at(kU, from), at(kV, from), colour);
+        std::memcpy(static_cast<void*>(row + from), &pixels, sizeof pixels);
       }
-#endif
+      if (from < to) {
+        // The last few pixels as a group of their own, gathered in a register (a vector load of a copy
+        // would wait for its stores to land): the lanes past the run shade pixels never written back.
+        const auto n = static_cast<int>(to - from);
+        std::int32_t p[4] = {0, 0, 0, 0};
+        for (int i = 0; i < n; ++i) std::memcpy(&p[i], static_cast<const void*>(row + from + i), sizeof p[i]);
+        if (!flatColour_) colourAt(from);
+        const __m128i pixels =
+            sample_.Four(_mm_set_epi32(p[3], p[2], p[1], p[0]), at(kU, from), at(kV, from), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pixels);
+        for (int i = 0; i < n; ++i) std::memcpy(static_cast<void*>(row + from + i), &p[i], sizeof p[i]);
+        return;
+      }
     }
+#endif
     for (std::int64_t k = from; k < to; ++k) {
       float a[kAttributes];
       for (int i = 0; i < kAttributes; ++i) a[i] = planes_[i].At(rows[i], k);
@@ -911,6 +1047,13 @@ void PixelCanvas::Reset(std::int32_t width, std::int32_t height, RgbaColour32 fi
   clip_ = {0, 0, width_, height_};
 }
 
+void PixelCanvas::Resize(std::int32_t width, std::int32_t height) {
+  width_ = std::clamp(width, 0, kMaxCanvasSide);
+  height_ = std::clamp(height, 0, kMaxCanvasSide);
+  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  clip_ = {0, 0, width_, height_};
+}
+
 void PixelCanvas::SetClip(Clip clip) {
   clip_.x0 = std::clamp(clip.x0, 0, width_);
   clip_.y0 = std::clamp(clip.y0, 0, height_);
@@ -950,10 +1093,41 @@ void PixelCanvas::CopyStraight(std::vector<RgbaColour32>& out) const {
   std::transform(pixels_.begin(), pixels_.end(), out.begin(), Unpremultiply);
 }
 
+void PixelCanvas::UnpremultiplyRows(std::int32_t y0, std::int32_t y1) {
+  y0 = std::clamp(y0, 0, height_);
+  y1 = std::clamp(y1, y0, height_);
+  RgbaColour32* p = pixels_.data() + static_cast<std::ptrdiff_t>(y0) * width_;
+  RgbaColour32* const end = pixels_.data() + static_cast<std::ptrdiff_t>(y1) * width_;
+  // Most of a picture is opaque, which stays as it is: four pixels are passed over at once.
+  constexpr std::uint64_t kOpaquePair = 0xFF000000FF000000ull;
+  static_assert(sizeof(RgbaColour32) == 4);
+  for (; end - p >= 4; p += 4) {
+    std::uint64_t pairs[2];
+    std::memcpy(pairs, static_cast<const void*>(p), sizeof pairs);
+    if ((pairs[0] & pairs[1] & kOpaquePair) == kOpaquePair) continue;
+    for (int k = 0; k < 4; ++k) p[k] = Unpremultiply(p[k]);
+  }
+  for (; p < end; ++p) *p = Unpremultiply(*p);
+}
+
+void PixelCanvas::ExchangePixels(std::vector<RgbaColour32>& storage) {
+  pixels_.swap(storage);
+  pixels_.clear();
+  width_ = 0;
+  height_ = 0;
+  clip_ = {};
+}
+
 TriangleFill TriangleFill::Texture(const ImageTexture& texture) {
   TriangleFill fill;
   fill.kind_ = Kind::Texture;
   fill.texture_ = &texture;
+  const std::span<const RgbaColour32> pixels = ImageTextureAccess::Pixels(texture);
+  if (!pixels.empty() &&
+      std::all_of(pixels.begin(), pixels.end(), [&](RgbaColour32 p) { return p == pixels.front(); })) {
+    fill.oneColour_ = true;
+    fill.oneTexel_ = pixels.front();
+  }
   return fill;
 }
 
@@ -1040,8 +1214,8 @@ std::int64_t DrawTriangle(PixelCanvas& canvas, PixelCanvas::Clip clip, const Ras
           static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height())) {
         return 0;
       }
-      if (std::all_of(pixels.begin(), pixels.end(), [&](RgbaColour32 p) { return p == pixels.front(); })) {
-        return Fill(canvas, clip, v, x, y, area, smooth, UniformSampler{pixels.front()}, path);
+      if (fill.oneColour()) {
+        return Fill(canvas, clip, v, x, y, area, smooth, UniformSampler{fill.oneTexel()}, path);
       }
       return Fill(canvas, clip, v, x, y, area, smooth,
                   TextureSampler{pixels.data(), texture.width(), texture.height(), texture.wrapMode()}, path);

@@ -19,8 +19,17 @@ class PixelCanvas {
   // Sizes are clamped into 0..16384 each; storage is kept, so resetting to the same size allocates nothing.
   // `fill` is in straight alpha. Resets the clip to the whole canvas.
   void Reset(std::int32_t width, std::int32_t height, RgbaColour32 fill);
+  // The same size change without the fill, for a caller that writes every pixel itself: pixels kept from
+  // before hold what they held, new ones are transparent.
+  void Resize(std::int32_t width, std::int32_t height);
   // The picture in straight alpha, as textures and PNG files hold it; `out` keeps its storage.
   void CopyStraight(std::vector<RgbaColour32>& out) const;
+  // Turns rows y0 <= y < y1 into straight alpha where they stand, for a picture that is done with: the
+  // canvas is then no longer premultiplied there, and only ExchangePixels or a reset should follow.
+  void UnpremultiplyRows(std::int32_t y0, std::int32_t y1);
+  // Swaps the canvas's pixels with `storage`: `storage` gets the picture, and the canvas becomes 0 x 0,
+  // keeping what it got as the storage of its next reset.
+  void ExchangePixels(std::vector<RgbaColour32>& storage);
 
   // Triangles draw only pixels x0 <= x < x1, y0 <= y < y1 of the clip, which lies within the canvas.
   struct Clip {
@@ -112,6 +121,8 @@ class TriangleFill {
   static TriangleFill Solid() { return TriangleFill(); }
   // Bilinear through the texture's wrap mode, in premultiplied alpha. The renderer sees the pixels
   // whatever the readable flag says, as a GPU keeps its copy after the processor copy is dropped.
+  // Whether every texel is one colour is found here, once for all the triangles drawn with the fill, so
+  // the texture's pixels must not change while the fill is in use.
   static TriangleFill Texture(const ImageTexture& texture);
   // Bilinear; the coverage scales the alpha, and is zero outside the bitmap.
   static TriangleFill Coverage(const CoverageBitmap& bitmap);
@@ -124,6 +135,9 @@ class TriangleFill {
   const CoverageBitmap* coverage() const { return coverage_; }
   const GlyphStyle* style() const { return style_; }
   float spread() const { return spread_; }
+  // For a texture: whether all its texels are oneTexel().
+  bool oneColour() const { return oneColour_; }
+  RgbaColour32 oneTexel() const { return oneTexel_; }
 
  private:
   TriangleFill() = default;
@@ -133,6 +147,8 @@ class TriangleFill {
   const CoverageBitmap* coverage_ = nullptr;
   const GlyphStyle* style_ = nullptr;
   float spread_ = 0.0f;
+  bool oneColour_ = false;
+  RgbaColour32 oneTexel_{};
 };
 
 struct RasterVertex {

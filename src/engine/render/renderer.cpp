@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/media/image_codec.h"
+#include "engine/media/image_texture.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/screen.h"
 #include "engine/text/font.h"
@@ -55,12 +56,49 @@ void Renderer::Record(const RasterVertex& a, const RasterVertex& b, const Raster
   op.maxY = std::max({a.position.y, b.position.y, c.position.y});
 }
 
-void Renderer::DrawBand(std::int32_t y0, std::int32_t y1) {
+void Renderer::SortIntoBands(std::size_t bands) {
   // A smooth edge reaches a pixel past the triangle; two keep the test safe.
-  const float low = static_cast<float>(y0) - 2.0f;
-  const float high = static_cast<float>(y1) + 2.0f;
+  constexpr float kReach = 2.0f;
+  const auto last = static_cast<std::int64_t>(bands) - 1;
+  const auto bandOf = [&](float y) {
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(y / kBandRows)), 0, last);
+  };
+  const auto span = [&](const DrawOp& op) {
+    // Not a number or beyond the rasteriser's range: every band, where the rasteriser turns it away.
+    if (!(std::fabs(op.minY) <= kMaxRasterCoordinate) || !(std::fabs(op.maxY) <= kMaxRasterCoordinate)) {
+      return std::pair<std::int64_t, std::int64_t>{0, last};
+    }
+    return std::pair{bandOf(op.minY - kReach), bandOf(op.maxY + kReach)};
+  };
+  // A counting sort: how many triangles each band holds, where each band starts, then the triangles.
+  bandStart_.assign(bands + 1, 0);
   for (const DrawOp& op : ops_) {
-    if (op.maxY < low || op.minY > high) continue;  // not a number falls through to the rasteriser
+    const auto [first, end] = span(op);
+    for (std::int64_t b = first; b <= end; ++b) ++bandStart_[static_cast<std::size_t>(b) + 1];
+  }
+  for (std::size_t b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
+  bandOps_.resize(bandStart_[bands]);
+  for (std::size_t i = 0; i < ops_.size(); ++i) {
+    const auto [first, end] = span(ops_[i]);
+    for (std::int64_t b = first; b <= end; ++b) {
+      bandOps_[bandStart_[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(i);
+    }
+  }
+  // Each start has moved to the next band's; move them back.
+  for (std::size_t b = bands; b > 0; --b) bandStart_[b] = bandStart_[b - 1];
+  bandStart_[0] = 0;
+}
+
+void Renderer::DrawBand(std::size_t band, const BandWork& work) {
+  const auto y0 = static_cast<std::int32_t>(band) * kBandRows;
+  const std::int32_t y1 = std::min(canvas_.height(), y0 + kBandRows);
+  if (work.fill) {
+    const std::span<RgbaColour32> pixels = canvas_.pixels();
+    const auto width = static_cast<std::ptrdiff_t>(canvas_.width());
+    std::fill(pixels.begin() + y0 * width, pixels.begin() + y1 * width, work.background);
+  }
+  for (std::uint32_t k = bandStart_[band]; k < bandStart_[band + 1]; ++k) {
+    const DrawOp& op = ops_[bandOps_[k]];
     const PixelCanvas::Clip clip{op.clip.x0, std::max(op.clip.y0, y0), op.clip.x1, std::min(op.clip.y1, y1)};
     if (clip.y0 >= clip.y1) continue;
     if (op.fill.kind() == TriangleFill::Kind::DistanceField) {
@@ -71,59 +109,70 @@ void Renderer::DrawBand(std::int32_t y0, std::int32_t y1) {
       DrawTriangle(canvas_, clip, op.v[0], op.v[1], op.v[2], op.fill, op.smooth);
     }
   }
+  if (work.straight) canvas_.UnpremultiplyRows(y0, y1);
 }
 
-void Renderer::WorkerLoop(std::size_t band) {
+void Renderer::DrawBandsLeft(const BandWork& work) {
+  const std::size_t bands = bandStart_.size() - 1;
+  for (;;) {
+    const std::size_t band = nextBand_.fetch_add(1, std::memory_order_relaxed);
+    if (band >= bands) return;
+    DrawBand(band, work);
+  }
+}
+
+void Renderer::WorkerLoop(std::size_t worker) {
   std::uint64_t seen = 0;
   for (;;) {
-    std::size_t bands = 0;
+    bool helps = false;
+    BandWork work{};
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
       if (stopping_) return;
       seen = round_;
-      bands = roundBands_;
+      helps = worker + 1 < roundThreads_;
+      work = roundWork_;
     }
-    if (band < bands) {
-      const std::int32_t height = canvas_.height();
-      const auto edge = [&](std::size_t i) {
-        return static_cast<std::int32_t>(std::int64_t{height} * static_cast<std::int64_t>(i) /
-                                         static_cast<std::int64_t>(bands));
-      };
-      DrawBand(edge(band), edge(band + 1));
+    if (helps) {
+      DrawBandsLeft(work);
       const std::lock_guard lock(mutex_);
       if (--pending_ == 0) done_.notify_one();
     }
   }
 }
 
-void Renderer::Flush() {
+void Renderer::Flush(BandWork work) {
   const std::int32_t height = canvas_.height();
-  std::size_t bands = bandCount_;
-  if (bands == 0) {
+  const std::size_t bands = static_cast<std::size_t>(std::max(1, (height + kBandRows - 1) / kBandRows));
+  std::size_t threads = threadCount_;
+  if (threads == 0) {
     // Below this many pixels a frame is quicker drawn than handed out.
     constexpr std::int64_t kSmallCanvas = 256 * 256;
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    bands = std::int64_t{canvas_.width()} * height < kSmallCanvas ? 1 : std::min(hardware, kMaxBands);
+    threads = std::int64_t{canvas_.width()} * height < kSmallCanvas ? 1 : std::min(hardware, kMaxThreads);
   }
-  bands = std::clamp<std::size_t>(bands, 1, static_cast<std::size_t>(std::max(height, 1)));
-  lastBands_ = bands;
-  if (bands == 1) {
-    DrawBand(0, height);
+  threads = std::clamp<std::size_t>(threads, 1, bands);
+  lastThreads_ = threads;
+  SortIntoBands(bands);
+  nextBand_.store(0, std::memory_order_relaxed);
+  if (threads == 1) {
+    DrawBandsLeft(work);
   } else {
     {
+      // The lock orders the list and the count above before every worker's reads.
       const std::lock_guard lock(mutex_);
-      // Started when first needed, one per band past the calling thread's.
-      while (workers_.size() + 1 < bands) {
-        const std::size_t band = workers_.size() + 1;
-        workers_.emplace_back([this, band] { WorkerLoop(band); });
+      while (workers_.size() + 1 < threads) {
+        const std::size_t worker = workers_.size();
+        workers_.emplace_back([this, worker] { WorkerLoop(worker); });
       }
-      roundBands_ = bands;
-      pending_ = bands - 1;
+      roundThreads_ = threads;
+      roundWork_ = work;
+      pending_ = threads - 1;
       ++round_;
     }
     wake_.notify_all();
-    DrawBand(0, static_cast<std::int32_t>(std::int64_t{height} / static_cast<std::int64_t>(bands)));
+    DrawBandsLeft(work);
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
   }
@@ -142,6 +191,11 @@ Renderer::Placement Renderer::PlacementOf(const SceneObject& object) {
 
 TextureStatus Renderer::Render(Screen& screen, std::int32_t width, std::int32_t height,
                                RgbaColour background) {
+  return RenderScreen(screen, width, height, background, false);
+}
+
+TextureStatus Renderer::RenderScreen(Screen& screen, std::int32_t width, std::int32_t height,
+                                     RgbaColour background, bool straight) {
   if (!ValidSize(width, height)) {
     return TextureError{
         TextureErrorKind::InvalidArgument,
@@ -150,9 +204,17 @@ TextureStatus Renderer::Render(Screen& screen, std::int32_t width, std::int32_t 
                     width, height, ImageTexture::kMaxSide, ImageLimits{}.maxPixels)};
   }
   glyphs_.Trim();
-  canvas_.Reset(width, height, RgbaColour32(background));
+  // Each band puts the background down under its own rows, unless the canvas changes size: its storage
+  // is then written anyway, so the background goes down with it.
+  const RgbaColour32 fill = Premultiply(RgbaColour32(background));
+  const bool sameSize = canvas_.width() == width && canvas_.height() == height;
+  if (sameSize) {
+    canvas_.Resize(width, height);
+  } else {
+    canvas_.Reset(width, height, RgbaColour32(background));
+  }
   for (std::size_t i = 0; i < screen.rootCount(); ++i) DrawTree(screen.root(i));
-  Flush();
+  Flush({sameSize, fill, straight});
   return std::monostate{};
 }
 
@@ -372,6 +434,7 @@ void Renderer::DrawGlyph(const Placement& place, const TextMeshData& mesh, std::
 }
 
 void Renderer::RecordGraphic(const UiGraphic& graphic) {
+  constexpr std::uint8_t kDrawn = 0x80;
   if (!graphic.alive() || !graphic.attached() || !graphic.IsActive()) return;
   const std::vector<MeshVertex>& vertices = graphic.finalVertices();
   const std::vector<std::uint32_t>& indices = graphic.finalIndices();
@@ -398,26 +461,33 @@ void Renderer::RecordGraphic(const UiGraphic& graphic) {
       if (valid) screen_[t * 3 + k] = place.Apply(vertices[i].position);
     }
     if (!valid) continue;
-    valid_[t] = 1;
-    for (std::size_t k = 0; k < 3; ++k)
-      edges_.push_back(EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]));
+    constexpr std::uint8_t kAllSmooth = kSmoothEdgeAB | kSmoothEdgeBC | kSmoothEdgeCA;
+    valid_[t] = kDrawn | kAllSmooth;
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      edges_.push_back({EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]),
+                        static_cast<std::uint32_t>(t), k});
+    }
   }
+  // Sorted, the edges two triangles share stand side by side; those lose their smoothing.
   std::sort(edges_.begin(), edges_.end());
-  const auto shared = [this](const EdgeKey& key) {
-    const auto range = std::equal_range(edges_.begin(), edges_.end(), key);
-    return range.second - range.first > 1;
-  };
+  for (std::size_t i = 0; i < edges_.size();) {
+    std::size_t end = i + 1;
+    while (end < edges_.size() && edges_[end].key == edges_[i].key) ++end;
+    if (end - i > 1) {
+      for (std::size_t j = i; j < end; ++j) {
+        valid_[edges_[j].triangle] &= static_cast<std::uint8_t>(~(1u << edges_[j].corner));
+      }
+    }
+    i = end;
+  }
 
   for (std::size_t t = 0; t < triangles; ++t) {
     if (valid_[t] == 0) continue;
     RasterVertex v[3];
-    std::uint8_t smooth = 0;
+    const auto smooth = static_cast<std::uint8_t>(valid_[t] & ~kDrawn);
     for (std::size_t k = 0; k < 3; ++k) {
       const MeshVertex& vertex = vertices[indices[t * 3 + k]];
       v[k] = {screen_[t * 3 + k], {vertex.uv0.x, vertex.uv0.y}, vertex.colour.ToColour()};
-      if (!shared(EdgeKeyOf(screen_[t * 3 + k], screen_[t * 3 + (k + 1) % 3]))) {
-        smooth |= static_cast<std::uint8_t>(1u << k);
-      }
     }
     Record(v[0], v[1], v[2], fill, smooth);
   }
@@ -436,26 +506,26 @@ Renderer::EdgeKey Renderer::EdgeKeyOf(Vector2D a, Vector2D b) {
 
 TextureResult<std::shared_ptr<ImageTexture>> Renderer::Capture(Engine& engine, std::int32_t width,
                                                                std::int32_t height, RgbaColour background) {
-  if (TextureStatus status = Render(engine.screen(), width, height, background); !status)
+  if (TextureStatus status = RenderScreen(engine.screen(), width, height, background, true); !status)
     return status.error();
-  auto texture = std::make_shared<ImageTexture>(width, height, "Screen capture");
-  canvas_.CopyStraight(straight_);
-  texture->SetPixels32(straight_);
-  texture->Apply();
+  // Made at one pixel, the texture takes the canvas's picture at its size.
+  auto texture = std::make_shared<ImageTexture>(1, 1, "Screen capture");
+  canvas_.ExchangePixels(exchange_);
+  ImageTextureAccess::Adopt(*texture, width, height, std::move(exchange_));
+  exchange_ = {};
   return texture;
 }
 
 TextureStatus Renderer::CaptureInto(Engine& engine, ImageTexture& target, RgbaColour background) {
-  if (TextureStatus status = Render(engine.screen(), target.width(), target.height(), background); !status) {
+  if (TextureStatus status = RenderScreen(engine.screen(), target.width(), target.height(), background, true);
+      !status) {
     return status;
   }
-  const bool readable = target.isReadable();
-  target.SetReadable(true);
-  canvas_.CopyStraight(straight_);
-  TextureStatus written = target.SetPixels32(straight_);
-  target.SetReadable(readable);
-  if (written) target.Apply();
-  return written;
+  // The target's old pixels become the canvas's storage for the next frame.
+  canvas_.ExchangePixels(exchange_);
+  ImageTextureAccess::Exchange(target, target.width(), target.height(), exchange_);
+  canvas_.ExchangePixels(exchange_);
+  return std::monostate{};
 }
 
 TextureResult<std::shared_ptr<ImageTexture>> CaptureScreen(Engine& engine, std::int32_t width,

@@ -1,6 +1,7 @@
-// The fast fill (row runs solved from the edge functions, one-colour runs, upright pictures, distance-field
-// blocks passed over) against the plain per-pixel fill: the same picture to the bit, over many random
-// triangles of every fill and the shapes where a run's ends are easy to get wrong.
+// The fast fill (row runs solved from the edge functions, one-colour runs, upright pictures, pictures and
+// distance fields four pixels at a time, distance-field blocks passed over) against the plain per-pixel
+// fill: the same picture to the bit, over many random triangles of every fill and the shapes where a run's
+// ends are easy to get wrong.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@ namespace {
 constexpr std::int32_t kSide = 96;
 constexpr int kTrianglesPerCase = 300;
 
-enum class Shape { Random, Upright, Sliver, SubPixel, Huge, NotANumber };
+// Turned: quads at any angle and size whose four corners take texture coordinates of their own, as a
+// deformed picture's grid cells do, so that neither half is upright.
+enum class Shape { Random, Upright, Sliver, SubPixel, Huge, NotANumber, Turned };
 enum class Fill {
   Solid,
   Texture,
@@ -29,13 +33,26 @@ enum class Fill {
   Coverage,
   Face,
   FaceAndOutline,
-  GlowAndShadow
+  GlowAndShadow,
+  // The noise of Texture (which repeats) under the other wrap modes, and one column and one row of it.
+  ClampTexture,
+  MirrorTexture,
+  MirrorOnceTexture,
+  ColumnTexture,
+  RowTexture
 };
+
+// The texture coordinates at the corners of triangles that are not upright: around the picture, over
+// several periods, huge (up to where a pixel's coordinate overflows a float), one of them not finite, or
+// on the texel centres of a side of 16 next to the texture's edges, often the same at every corner (so
+// exactly that at every pixel), where the taps just stay inside or just need wrapping.
+enum class Uv { Picture, Wrapping, Huge, NotFinite, EdgeCentres };
 
 struct PathCase {
   const char* name;
   Shape shape;
   Fill fill;
+  Uv uv = Uv::Picture;
 };
 
 std::ostream& operator<<(std::ostream& os, const PathCase& c) {
@@ -45,6 +62,11 @@ std::ostream& operator<<(std::ostream& os, const PathCase& c) {
 // What a case draws with: textures, bitmaps and styles made once from the case's seed.
 struct Sources {
   ImageTexture texture{7, 5, "Noise"};
+  ImageTexture clamped{7, 5, "Noise, clamped"};
+  ImageTexture mirrored{7, 5, "Noise, mirrored"};
+  ImageTexture mirroredOnce{7, 5, "Noise, mirrored once"};
+  ImageTexture column{1, 5, "One column"};
+  ImageTexture row{7, 1, "One row"};
   ImageTexture opaque{16, 16, "Opaque"};
   ImageTexture oneColour{4, 4, "One colour"};
   CoverageBitmap bitmap;
@@ -63,9 +85,18 @@ struct Sources {
              static_cast<std::uint8_t>(opaqueTexels ? 255 : byte(random))};
       }
       t.SetPixels32(texels);
+      return texels;
     };
-    noise(texture, false);
+    const std::vector<RgbaColour32> texels = noise(texture, false);
     noise(opaque, true);
+    for (ImageTexture* t : {&clamped, &mirrored, &mirroredOnce}) t->SetPixels32(texels);
+    clamped.SetWrapMode(TextureWrapMode::Clamp);
+    mirrored.SetWrapMode(TextureWrapMode::Mirror);
+    mirroredOnce.SetWrapMode(TextureWrapMode::MirrorOnce);
+    std::vector<RgbaColour32> middleColumn;
+    for (std::size_t y = 0; y < 5; ++y) middleColumn.push_back(texels[y * 7 + 3]);
+    column.SetPixels32(middleColumn);
+    row.SetPixels32(std::span(texels).first(7));
     oneColour.SetPixels32(std::vector<RgbaColour32>(16, RgbaColour32(200, 120, 40, 210)));
     bitmap = {9, 6, {}};
     for (int i = 0; i < 9 * 6; ++i) bitmap.coverage.push_back(static_cast<std::uint8_t>(byte(random)));
@@ -116,6 +147,16 @@ struct Sources {
         return TriangleFill::DistanceField(field, 8.0f, outlined);
       case Fill::GlowAndShadow:
         return TriangleFill::DistanceField(field, 8.0f, under);
+      case Fill::ClampTexture:
+        return TriangleFill::Texture(clamped);
+      case Fill::MirrorTexture:
+        return TriangleFill::Texture(mirrored);
+      case Fill::MirrorOnceTexture:
+        return TriangleFill::Texture(mirroredOnce);
+      case Fill::ColumnTexture:
+        return TriangleFill::Texture(column);
+      case Fill::RowTexture:
+        return TriangleFill::Texture(row);
     }
     return TriangleFill::Solid();
   }
@@ -124,16 +165,19 @@ struct Sources {
 // Triangles of one shape; a quad's two halves come as consecutive triangles sharing their diagonal.
 class Triangles {
  public:
-  Triangles(Shape shape, std::mt19937& random) : shape_(shape), random_(random) {}
+  Triangles(Shape shape, std::mt19937& random, Uv uv = Uv::Picture)
+      : shape_(shape), uv_(uv), random_(random) {}
 
   void Next(RasterVertex v[3]) {
     if (shape_ == Shape::Upright) return NextUpright(v);
+    if (shape_ == Shape::Turned) return NextTurned(v);
     const RgbaColour flat = Colour();
     const bool oneColour = Chance(0.5);
     for (int i = 0; i < 3; ++i) {
-      v[i].uv = {Uniform(-0.6f, 1.6f), Uniform(-0.6f, 1.6f)};
+      v[i].uv = Coordinates();
       v[i].colour = oneColour ? flat : Colour();
     }
+    SpoilOne(v, 3);
     switch (shape_) {
       case Shape::Random:
         for (int i = 0; i < 3; ++i)
@@ -168,6 +212,7 @@ class Triangles {
         (Chance(0.5) ? v[1].position.x : v[2].position.y) = std::numeric_limits<float>::quiet_NaN();
         break;
       case Shape::Upright:
+      case Shape::Turned:
         break;
     }
   }
@@ -198,6 +243,73 @@ class Triangles {
     half_ = 1 - half_;
   }
 
+  // Each call gives one half of a quad at any angle, from a few pixels to most of the canvas, its corners'
+  // coordinates and colours (one colour for all, or one each) drawn apart.
+  void NextTurned(RasterVertex v[3]) {
+    if (half_ == 0) {
+      const Vector2D centre{Uniform(0.0f, kSide), Uniform(0.0f, kSide)};
+      const float angle = Uniform(0.0f, 6.2831853f);
+      const float halfWidth = Uniform(1.0f, 45.0f);
+      const float halfHeight = Uniform(1.0f, 45.0f);
+      const Vector2D along{std::cos(angle) * halfWidth, std::sin(angle) * halfWidth};
+      const Vector2D across{-std::sin(angle) * halfHeight, std::cos(angle) * halfHeight};
+      const float sides[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+      const RgbaColour flat = Colour();
+      const bool oneColour = Chance(0.5);
+      // Centres -1, 0, 14, 15 and 16 of 16 along each axis, one of them or several over the quad.
+      const auto edgeCentre = [&] {
+        const int centres[5] = {-1, 0, 14, 15, 16};
+        return (static_cast<float>(centres[std::uniform_int_distribution<int>(0, 4)(random_)]) + 0.5f) /
+               16.0f;
+      };
+      const bool flatU = Chance(0.5);
+      const bool flatV = !flatU || Chance(0.3);
+      edgeU_ = edgeCentre();
+      edgeV_ = edgeCentre();
+      for (int i = 0; i < 4; ++i) {
+        if (!flatU) edgeU_ = edgeCentre();
+        if (!flatV) edgeV_ = edgeCentre();
+        const Vector2D p{centre.x + along.x * sides[i][0] + across.x * sides[i][1],
+                         centre.y + along.y * sides[i][0] + across.y * sides[i][1]};
+        quad_[i] = {p, Coordinates(), oneColour ? flat : Colour()};
+      }
+      SpoilOne(quad_, 4);
+    }
+    const int order[2][3] = {{0, 1, 2}, {2, 3, 0}};
+    for (int i = 0; i < 3; ++i) v[i] = quad_[order[half_][i]];
+    half_ = 1 - half_;
+  }
+
+  Vector2D Coordinates() {
+    const auto huge = [&] {
+      // About half the corners near the picture, so that runs pass from taps inside to wrapped ones.
+      if (Chance(0.5)) return Uniform(-1.6f, 1.6f);
+      const float magnitude = std::pow(10.0f, Uniform(3.0f, 38.5f));
+      return Chance(0.5) ? magnitude : -magnitude;
+    };
+    switch (uv_) {
+      case Uv::Picture:
+      case Uv::NotFinite:
+        break;
+      case Uv::Wrapping:
+        return {Uniform(-3.5f, 4.5f), Uniform(-3.5f, 4.5f)};
+      case Uv::Huge:
+        return {huge(), huge()};
+      case Uv::EdgeCentres:
+        return {edgeU_, edgeV_};
+    }
+    return {Uniform(-0.6f, 1.6f), Uniform(-0.6f, 1.6f)};
+  }
+
+  // With not-finite coordinates, one of the corners' two takes not-a-number or an infinity.
+  void SpoilOne(RasterVertex* corners, int count) {
+    if (uv_ != Uv::NotFinite) return;
+    const float spoilt[3] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+    RasterVertex& corner = corners[std::uniform_int_distribution<int>(0, count - 1)(random_)];
+    (Chance(0.5) ? corner.uv.x : corner.uv.y) = spoilt[std::uniform_int_distribution<int>(0, 2)(random_)];
+  }
+
   float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random_); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
   RgbaColour Colour() {
@@ -207,6 +319,9 @@ class Triangles {
   }
 
   Shape shape_;
+  Uv uv_;
+  float edgeU_ = 0.0f;
+  float edgeV_ = 0.0f;
   std::mt19937& random_;
   int half_ = 0;
   RasterVertex quad_[4];
@@ -231,10 +346,11 @@ class RasterPathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(RasterPathTest, TheFastFillDrawsWhatThePlainOneDraws) {
   const PathCase& c = GetParam();
-  std::mt19937 random(20261230u + static_cast<unsigned>(c.shape) * 31u + static_cast<unsigned>(c.fill));
+  std::mt19937 random(20261230u + static_cast<unsigned>(c.shape) * 31u + static_cast<unsigned>(c.fill) +
+                      static_cast<unsigned>(c.uv) * 1009u);
   const Sources sources(random);
   const TriangleFill fill = sources.For(c.fill);
-  Triangles triangles(c.shape, random);
+  Triangles triangles(c.shape, random, c.uv);
   PixelCanvas fast;
   Noise(fast, random);
   PixelCanvas plain = fast;
@@ -243,7 +359,8 @@ TEST_P(RasterPathTest, TheFastFillDrawsWhatThePlainOneDraws) {
     RasterVertex v[3];
     triangles.Next(v);
     // Every mix of anti-aliased edges, the quads' shared diagonal always hard.
-    const auto smooth = static_cast<std::uint8_t>(c.shape == Shape::Upright ? n % 4 : n % 8);
+    const bool quads = c.shape == Shape::Upright || c.shape == Shape::Turned;
+    const auto smooth = static_cast<std::uint8_t>(quads ? n % 4 : n % 8);
     const std::int64_t a = DrawTriangle(fast, v[0], v[1], v[2], fill, smooth, RasterPath::Fast);
     const std::int64_t b = DrawTriangle(plain, v[0], v[1], v[2], fill, smooth, RasterPath::PerPixel);
     ASSERT_EQ(a, b) << "triangle " << n;
@@ -262,28 +379,45 @@ TEST_P(RasterPathTest, TheFastFillDrawsWhatThePlainOneDraws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fills, RasterPathTest,
-    ::testing::Values(PathCase{"SolidRandom", Shape::Random, Fill::Solid},
-                      PathCase{"SolidUpright", Shape::Upright, Fill::Solid},
-                      PathCase{"SolidSlivers", Shape::Sliver, Fill::Solid},
-                      PathCase{"SolidSubPixel", Shape::SubPixel, Fill::Solid},
-                      PathCase{"SolidHugeClipped", Shape::Huge, Fill::Solid},
-                      PathCase{"SolidNotANumberSkipped", Shape::NotANumber, Fill::Solid},
-                      PathCase{"TextureRandom", Shape::Random, Fill::Texture},
-                      PathCase{"TextureUpright", Shape::Upright, Fill::Texture},
-                      PathCase{"OpaqueTextureUpright", Shape::Upright, Fill::OpaqueTexture},
-                      PathCase{"OneColourTextureRandom", Shape::Random, Fill::OneColourTexture},
-                      PathCase{"OneColourTextureUpright", Shape::Upright, Fill::OneColourTexture},
-                      PathCase{"TextureSlivers", Shape::Sliver, Fill::Texture},
-                      PathCase{"TextureSubPixel", Shape::SubPixel, Fill::Texture},
-                      PathCase{"TextureHugeClipped", Shape::Huge, Fill::OpaqueTexture},
-                      PathCase{"CoverageRandom", Shape::Random, Fill::Coverage},
-                      PathCase{"CoverageUpright", Shape::Upright, Fill::Coverage},
-                      PathCase{"FieldFaceRandom", Shape::Random, Fill::Face},
-                      PathCase{"FieldFaceUpright", Shape::Upright, Fill::Face},
-                      PathCase{"FieldOutlineUpright", Shape::Upright, Fill::FaceAndOutline},
-                      PathCase{"FieldGlowAndShadowRandom", Shape::Random, Fill::GlowAndShadow},
-                      PathCase{"FieldGlowAndShadowUpright", Shape::Upright, Fill::GlowAndShadow},
-                      PathCase{"FieldSlivers", Shape::Sliver, Fill::FaceAndOutline}),
+    ::testing::Values(
+        PathCase{"SolidRandom", Shape::Random, Fill::Solid},
+        PathCase{"SolidUpright", Shape::Upright, Fill::Solid},
+        PathCase{"SolidSlivers", Shape::Sliver, Fill::Solid},
+        PathCase{"SolidSubPixel", Shape::SubPixel, Fill::Solid},
+        PathCase{"SolidHugeClipped", Shape::Huge, Fill::Solid},
+        PathCase{"SolidNotANumberSkipped", Shape::NotANumber, Fill::Solid},
+        PathCase{"TextureRandom", Shape::Random, Fill::Texture},
+        PathCase{"TextureUpright", Shape::Upright, Fill::Texture},
+        PathCase{"OpaqueTextureUpright", Shape::Upright, Fill::OpaqueTexture},
+        PathCase{"OneColourTextureRandom", Shape::Random, Fill::OneColourTexture},
+        PathCase{"OneColourTextureUpright", Shape::Upright, Fill::OneColourTexture},
+        PathCase{"TextureSlivers", Shape::Sliver, Fill::Texture},
+        PathCase{"TextureSubPixel", Shape::SubPixel, Fill::Texture},
+        PathCase{"TextureHugeClipped", Shape::Huge, Fill::OpaqueTexture},
+        PathCase{"CoverageRandom", Shape::Random, Fill::Coverage},
+        PathCase{"CoverageUpright", Shape::Upright, Fill::Coverage},
+        PathCase{"FieldFaceRandom", Shape::Random, Fill::Face},
+        PathCase{"FieldFaceUpright", Shape::Upright, Fill::Face},
+        PathCase{"FieldOutlineUpright", Shape::Upright, Fill::FaceAndOutline},
+        PathCase{"FieldGlowAndShadowRandom", Shape::Random, Fill::GlowAndShadow},
+        PathCase{"FieldGlowAndShadowUpright", Shape::Upright, Fill::GlowAndShadow},
+        PathCase{"FieldSlivers", Shape::Sliver, Fill::FaceAndOutline},
+        // Pictures that are not upright, four pixels at a time, under every wrap mode.
+        PathCase{"TextureTurned", Shape::Turned, Fill::Texture},
+        PathCase{"OpaqueTextureTurned", Shape::Turned, Fill::OpaqueTexture},
+        PathCase{"TextureTurnedWrapping", Shape::Turned, Fill::Texture, Uv::Wrapping},
+        PathCase{"ClampTextureTurnedWrapping", Shape::Turned, Fill::ClampTexture, Uv::Wrapping},
+        PathCase{"MirrorTextureTurnedWrapping", Shape::Turned, Fill::MirrorTexture, Uv::Wrapping},
+        PathCase{"MirrorOnceTextureTurnedWrapping", Shape::Turned, Fill::MirrorOnceTexture, Uv::Wrapping},
+        PathCase{"TextureTurnedHugeUv", Shape::Turned, Fill::Texture, Uv::Huge},
+        PathCase{"MirrorTextureTurnedHugeUv", Shape::Turned, Fill::MirrorTexture, Uv::Huge},
+        PathCase{"ClampTextureTurnedHugeUv", Shape::Turned, Fill::ClampTexture, Uv::Huge},
+        PathCase{"TextureTurnedNotFiniteUv", Shape::Turned, Fill::Texture, Uv::NotFinite},
+        PathCase{"MirrorOnceTextureTurnedNotFiniteUv", Shape::Turned, Fill::MirrorOnceTexture, Uv::NotFinite},
+        PathCase{"ColumnTextureTurnedWrapping", Shape::Turned, Fill::ColumnTexture, Uv::Wrapping},
+        PathCase{"RowTextureTurnedWrapping", Shape::Turned, Fill::RowTexture, Uv::Wrapping},
+        PathCase{"OpaqueTextureTurnedOnEdgeCentres", Shape::Turned, Fill::OpaqueTexture, Uv::EdgeCentres},
+        PathCase{"TextureRandomWrapping", Shape::Random, Fill::Texture, Uv::Wrapping}),
     CaseName);
 
 class FieldIndexTest : public ::testing::TestWithParam<PathCase> {};
@@ -340,7 +474,8 @@ TEST_P(ClipTest, AClippedDrawIsTheWholeDrawCutToTheClip) {
     for (int n = 0; n < kTrianglesPerCase / 3; ++n) {
       RasterVertex v[3];
       triangles.Next(v);
-      const auto smooth = static_cast<std::uint8_t>(c.shape == Shape::Upright ? n % 4 : n % 8);
+      const bool quads = c.shape == Shape::Upright || c.shape == Shape::Turned;
+      const auto smooth = static_cast<std::uint8_t>(quads ? n % 4 : n % 8);
       DrawTriangle(whole, v[0], v[1], v[2], fill, smooth, path);
       DrawTriangle(clipped, v[0], v[1], v[2], fill, smooth, path);
     }
@@ -356,6 +491,7 @@ TEST_P(ClipTest, AClippedDrawIsTheWholeDrawCutToTheClip) {
 INSTANTIATE_TEST_SUITE_P(Fills, ClipTest,
                          ::testing::Values(PathCase{"Solid", Shape::Random, Fill::Solid},
                                            PathCase{"UprightTexture", Shape::Upright, Fill::Texture},
+                                           PathCase{"TurnedTexture", Shape::Turned, Fill::Texture},
                                            PathCase{"Field", Shape::Random, Fill::GlowAndShadow}),
                          CaseName);
 

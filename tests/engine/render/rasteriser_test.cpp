@@ -332,6 +332,41 @@ TEST(RasteriserTest, PremultiplyingAndBackKeepsColoursAndClearsTheTransparent) {
       << "a transparent background stays transparent, with no colour left in it";
 }
 
+// A capture turns the canvas's rows into straight alpha where they stand and hands its storage over: the
+// rows asked for only, the same as the copying form, and the canvas left empty but able to draw again.
+TEST(RasteriserTest, ACanvasTurnedStraightInPlaceGivesItsPictureAway) {
+  PixelCanvas canvas;
+  canvas.Reset(2, 3, RgbaColour32(255, 128, 0, 128));
+  std::vector<RgbaColour32> copied;
+  canvas.CopyStraight(copied);
+  canvas.UnpremultiplyRows(1, 3);
+  EXPECT_EQ(canvas.At(0, 0), Premultiply(RgbaColour32(255, 128, 0, 128))) << "row 0 was not asked for";
+  EXPECT_EQ(canvas.At(1, 1), copied[3]);
+  EXPECT_EQ(canvas.At(0, 2), copied[4]);
+  canvas.UnpremultiplyRows(-5, 1);
+  const std::vector<RgbaColour32> expected = copied;
+  std::vector<RgbaColour32> storage{RgbaColour32(1, 2, 3, 4)};
+  canvas.ExchangePixels(storage);
+  EXPECT_EQ(storage, expected);
+  EXPECT_EQ(canvas.width(), 0);
+  EXPECT_EQ(canvas.height(), 0);
+  EXPECT_TRUE(canvas.pixels().empty());
+  EXPECT_EQ(DrawTriangle(canvas, At(0, 0), At(2, 0), At(0, 2), TriangleFill::Solid()), 0);
+  canvas.Reset(2, 2, RgbaColour32(0, 0, 255, 255));
+  EXPECT_EQ(canvas.At(1, 1), RgbaColour32(0, 0, 255, 255)) << "a reset draws again";
+
+  // Opaque runs are passed over four at a time: a translucent or clear pixel anywhere among them, or in
+  // a row's last few, is still turned.
+  canvas.Reset(7, 3, RgbaColour32(10, 20, 30, 255));
+  const RgbaColour32 odd[] = {Premultiply(RgbaColour32(255, 128, 0, 128)), RgbaColour32(0, 0, 0, 0),
+                              Premultiply(RgbaColour32(90, 60, 30, 254))};
+  for (std::int32_t i = 0; i < 21; i += 5) canvas.pixels()[static_cast<std::size_t>(i)] = odd[i % 3];
+  canvas.pixels()[20] = odd[0];
+  canvas.CopyStraight(copied);
+  canvas.UnpremultiplyRows(0, 3);
+  EXPECT_TRUE(std::ranges::equal(canvas.pixels(), copied));
+}
+
 // A texture stretched over a new canvas of four pixels in a row; the pixels it covers.
 std::int64_t StretchOverFourPixels(const ImageTexture& texture, PixelCanvas& canvas) {
   canvas.Reset(4, 1, kClear);

@@ -117,26 +117,26 @@ class RendererTest : public ::testing::Test {
     return box;
   }
 
-  // The screen drawn on the calling thread alone; every capture is also drawn in bands, which must give
-  // the same picture to the bit.
+  // The screen drawn on the calling thread alone; every capture is also drawn by several threads sharing
+  // its bands, which must give the same picture to the bit.
   std::shared_ptr<ImageTexture> Capture() {
-    renderer.SetBandCount(1);
+    renderer.SetThreadCount(1);
     auto result = renderer.Capture(engine, kWidth, kHeight, kBlack);
     EXPECT_TRUE(result) << result.error().message;
-    ExpectBandsDrawTheSame(*result.value());
+    ExpectThreadsDrawTheSame(*result.value());
     return result.value();
   }
 
-  void ExpectBandsDrawTheSame(const ImageTexture& oneBand) {
-    for (const std::size_t bands : {2u, 5u, 8u}) {
-      renderer.SetBandCount(bands);
-      auto banded = renderer.Capture(engine, oneBand.width(), oneBand.height(), kBlack);
-      ASSERT_TRUE(banded) << banded.error().message;
-      EXPECT_EQ(renderer.lastBandCount(), bands);
-      EXPECT_TRUE(std::ranges::equal(banded.value()->GetPixels32().value(), oneBand.GetPixels32().value()))
-          << "drawn in " << bands << " bands the picture differs";
+  void ExpectThreadsDrawTheSame(const ImageTexture& oneThread) {
+    for (const std::size_t threads : {2u, 5u, 8u}) {
+      renderer.SetThreadCount(threads);
+      auto shared = renderer.Capture(engine, oneThread.width(), oneThread.height(), kBlack);
+      ASSERT_TRUE(shared) << shared.error().message;
+      EXPECT_EQ(renderer.lastThreadCount(), threads);
+      EXPECT_TRUE(std::ranges::equal(shared.value()->GetPixels32().value(), oneThread.GetPixels32().value()))
+          << "drawn by " << threads << " threads the picture differs";
     }
-    renderer.SetBandCount(0);
+    renderer.SetThreadCount(0);
   }
 
   static void ExpectInkOnQuads(const ImageTexture& shot, const Box& quads) {
@@ -377,7 +377,7 @@ class RandomTriangles : public UiGraphic {
   }
 };
 
-TEST_F(RendererTest, RandomTrianglesDrawTheSameInAnyNumberOfBands) {
+TEST_F(RendererTest, RandomTrianglesDrawTheSameOnAnyNumberOfThreads) {
   auto texture = std::make_shared<ImageTexture>(3, 2);
   texture->SetPixels32(std::vector<RgbaColour32>{{255, 0, 0, 255},
                                                  {0, 255, 0, 128},
@@ -403,18 +403,18 @@ TEST_F(RendererTest, RandomTrianglesDrawTheSameInAnyNumberOfBands) {
   EXPECT_NE(PixelAt(*shot, 150, 100), kBackground) << "the triangles drew";
 }
 
-TEST_F(RendererTest, ASmallCanvasIsOneBandAndAScreenSeveral) {
+TEST_F(RendererTest, ASmallCanvasIsDrawnOnOneThreadAndAScreenOnSeveral) {
   engine.screen().CreateObject("Plain").AddComponent<RandomTriangles>(
       [](RandomTriangles& g) { g.seed = 3u; });
   engine.RunFrame();
   ASSERT_TRUE(renderer.Capture(engine, 64, 64, kBlack));
-  EXPECT_EQ(renderer.lastBandCount(), 1u);
+  EXPECT_EQ(renderer.lastThreadCount(), 1u);
   ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
-  EXPECT_EQ(renderer.lastBandCount(),
-            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, Renderer::kMaxBands));
-  renderer.SetBandCount(1);
+  EXPECT_EQ(renderer.lastThreadCount(),
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, Renderer::kMaxThreads));
+  renderer.SetThreadCount(1);
   ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
-  EXPECT_EQ(renderer.lastBandCount(), 1u) << "one band forced";
+  EXPECT_EQ(renderer.lastThreadCount(), 1u) << "one thread forced";
 }
 
 TEST_F(RendererTest, APanelsOutlineIsSmoothAndItsInnerEdgeLeavesNoSeam) {
