@@ -169,6 +169,7 @@ void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
   // Inside where the raster is covered past a half; one byte unit is spread / 128 texels.
   field.resize(fieldWidth * fieldHeight);
   const float unitsPerTexel = 128.0f / static_cast<float>(spread);
+  const std::size_t last = edges_.size() - 1;
   for (std::size_t y = 0; y < fieldHeight; ++y) {
     const Nearest* row = nearest_.data() + (y + 1) * gw + 1;
     const bool rasterRow = y >= s && y < s + h;
@@ -177,7 +178,7 @@ void DistanceFieldMaker::Make(const ByteGridView& coverage, std::int32_t spread,
     for (std::size_t x = 0; x < fieldWidth; ++x) {
       const bool inside = cover != nullptr && x >= s && x < s + w && cover[x - s] >= 128;
       const Nearest& n = row[x];
-      const Edge& edge = edges_[std::min(static_cast<std::size_t>(n.edge), edges_.size() - 1)];
+      const Edge& edge = edges_[std::min(static_cast<std::size_t>(static_cast<std::uint32_t>(n.edge)), last)];
       float d = 0.0f;
       if (edge.nx != 0.0f || edge.ny != 0.0f) {
         // The outline taken as straight through the edge texel: how far across it, and how far along it
