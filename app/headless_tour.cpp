@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -38,6 +39,8 @@ class Tour {
   // Writes what the screen shows now as NN-<name>.png.
   bool Snap(std::string_view name);
   bool Tap(std::string_view path);
+  // Clears the pictures an earlier visit left, whose steps may have been numbered otherwise.
+  void RemoveEarlierPictures();
 
   HeadlessTourOptions options_;
   AppHost host_;
@@ -64,6 +67,18 @@ bool Tour::Snap(std::string_view name) {
   return true;
 }
 
+void Tour::RemoveEarlierPictures() {
+  // Only the tour's own NN-name.png files, so the folder never mixes two visits; anything else stays.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(options_.pictures, error)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = name.size() > 7 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+                      std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-' &&
+                      name.ends_with(".png") && entry.is_regular_file(error);
+    if (ours) std::filesystem::remove(entry.path(), error);
+  }
+}
+
 bool Tour::Tap(std::string_view path) {
   if (host_.Tap(path)) return true;
   LogError(fmt::format("The tour cannot find '{}' on the screen '{}'.", path, host_.screenName()));
@@ -78,6 +93,7 @@ bool Tour::Run() {
                          error.message()));
     return false;
   }
+  RemoveEarlierPictures();
   host_.Start();
   Snap("menu-showcase");
 
