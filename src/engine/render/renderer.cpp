@@ -7,6 +7,10 @@
 #include <cmath>
 #include <string_view>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "engine/media/image_codec.h"
 #include "engine/media/image_texture.h"
 #include "engine/scene/engine.h"
@@ -54,6 +58,16 @@ void Renderer::Record(const RasterVertex& a, const RasterVertex& b, const Raster
   }
   op.minY = std::min({a.position.y, b.position.y, c.position.y});
   op.maxY = std::max({a.position.y, b.position.y, c.position.y});
+}
+
+std::size_t Renderer::UsableProcessors() {
+#if defined(__linux__)
+  // A process held to a few processors (taskset, a container's share) gains nothing from more threads.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void Renderer::SortIntoBands(std::size_t bands) {
@@ -149,8 +163,8 @@ void Renderer::Flush(BandWork work) {
   if (threads == 0) {
     // Below this many pixels a frame is quicker drawn than handed out.
     constexpr std::int64_t kSmallCanvas = 256 * 256;
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    threads = std::int64_t{canvas_.width()} * height < kSmallCanvas ? 1 : std::min(hardware, kMaxThreads);
+    const bool small = std::int64_t{canvas_.width()} * height < kSmallCanvas;
+    threads = small ? 1 : std::min(UsableProcessors(), kMaxThreads);
   }
   threads = std::clamp<std::size_t>(threads, 1, bands);
   lastThreads_ = threads;

@@ -66,14 +66,16 @@ class Renderer {
   void DrawLabel(const RichTextLabel& label);
   void DrawGraphic(const UiGraphic& graphic);
 
-  // How many threads draw a frame's bands: 0 (the default) picks one per hardware thread, up to
-  // kMaxThreads, and one for a small canvas; any other count is used as it stands (up to the number of
-  // bands), 1 drawing on the calling thread alone.
+  // How many threads draw a frame's bands: 0 (the default) picks one per processor the process may run
+  // on (UsableProcessors()), up to kMaxThreads, and one for a small canvas; any other count is used as it
+  // stands (up to the number of bands), 1 drawing on the calling thread alone.
   static constexpr std::size_t kMaxThreads = 8;
   static constexpr std::int32_t kBandRows = 32;
   void SetThreadCount(std::size_t threads) { threadCount_ = threads; }
   // The threads that drew the last frame (or single draw).
   std::size_t lastThreadCount() const { return lastThreads_; }
+  // The processors this process may run on now (its affinity), at least 1.
+  static std::size_t UsableProcessors();
 
   const PixelCanvas& canvas() const { return canvas_; }
   GlyphCache& glyphs() { return glyphs_; }

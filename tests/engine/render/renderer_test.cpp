@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -411,11 +415,40 @@ TEST_F(RendererTest, ASmallCanvasIsDrawnOnOneThreadAndAScreenOnSeveral) {
   EXPECT_EQ(renderer.lastThreadCount(), 1u);
   ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
   EXPECT_EQ(renderer.lastThreadCount(),
-            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, Renderer::kMaxThreads));
+            std::min(Renderer::UsableProcessors(), Renderer::kMaxThreads));
   renderer.SetThreadCount(1);
   ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
   EXPECT_EQ(renderer.lastThreadCount(), 1u) << "one thread forced";
 }
+
+#if defined(__linux__)
+// Held to fewer processors (as taskset or a container does), the renderer starts no more threads.
+TEST_F(RendererTest, TheThreadsFollowTheProcessorsTheProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor here";
+  EXPECT_EQ(Renderer::UsableProcessors(), static_cast<std::size_t>(CPU_COUNT(&all)));
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &two);
+      ++kept;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  const std::size_t usable = Renderer::UsableProcessors();
+  engine.screen().CreateObject("Plain").AddComponent<RandomTriangles>(
+      [](RandomTriangles& g) { g.seed = 4u; });
+  engine.RunFrame();
+  const bool captured = static_cast<bool>(renderer.Capture(engine, 1080, 1920, kBlack));
+  const std::size_t threads = renderer.lastThreadCount();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(usable, 2u);
+  ASSERT_TRUE(captured);
+  EXPECT_EQ(threads, 2u);
+}
+#endif
 
 TEST_F(RendererTest, APanelsOutlineIsSmoothAndItsInnerEdgeLeavesNoSeam) {
   SceneObject& panel = engine.screen().CreateObject("Panel");
