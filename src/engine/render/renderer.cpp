@@ -70,6 +70,25 @@ std::size_t Renderer::UsableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+double Renderer::TriangleArea(double enough) const {
+  const auto width = static_cast<float>(canvas_.width());
+  const auto height = static_cast<float>(canvas_.height());
+  double area = 0.0;
+  for (const DrawOp& op : ops_) {
+    // The box within the canvas; a coordinate that is not a number counts as the canvas's whole side.
+    const auto side = [](float low, float high, float size) {
+      const float from = low > 0.0f ? std::min(low, size) : 0.0f;
+      const float to = high < size ? std::max(high, 0.0f) : size;
+      return static_cast<double>(std::max(0.0f, to - from));
+    };
+    const float minX = std::min({op.v[0].position.x, op.v[1].position.x, op.v[2].position.x});
+    const float maxX = std::max({op.v[0].position.x, op.v[1].position.x, op.v[2].position.x});
+    area += side(minX, maxX, width) * side(op.minY, op.maxY, height);
+    if (area >= enough) break;
+  }
+  return area;
+}
+
 void Renderer::SortIntoBands(std::size_t bands) {
   // A smooth edge reaches a pixel past the triangle; two keep the test safe.
   constexpr float kReach = 2.0f;
@@ -161,9 +180,13 @@ void Renderer::Flush(BandWork work) {
   const std::size_t bands = static_cast<std::size_t>(std::max(1, (height + kBandRows - 1) / kBandRows));
   std::size_t threads = threadCount_;
   if (threads == 0) {
-    // Below this many pixels a frame is quicker drawn than handed out.
+    // Below this many pixels a frame is quicker drawn than handed out; and until the threads are started,
+    // a frame with less than kWorthStarting pixels of triangles to draw is drawn here too, since starting
+    // them costs more than it would save (a one-off capture of a few letters, say).
     constexpr std::int64_t kSmallCanvas = 256 * 256;
-    const bool small = std::int64_t{canvas_.width()} * height < kSmallCanvas;
+    constexpr double kWorthStarting = 1024.0 * 1024.0;
+    const bool small = std::int64_t{canvas_.width()} * height < kSmallCanvas ||
+                       (workers_.empty() && TriangleArea(kWorthStarting) < kWorthStarting);
     threads = small ? 1 : std::min(UsableProcessors(), kMaxThreads);
   }
   threads = std::clamp<std::size_t>(threads, 1, bands);

@@ -145,6 +145,8 @@ class Renderer {
   };
   // Draws the list in bands and empties it.
   void Flush(BandWork work = {});
+  // The pixels the list's triangles' boxes cover on the canvas, added up to `enough` at most.
+  double TriangleArea(double enough) const;
   // Sorts the list's triangles into the bands they reach.
   void SortIntoBands(std::size_t bands);
   void DrawBand(std::size_t band, const BandWork& work);

@@ -421,6 +421,36 @@ TEST_F(RendererTest, ASmallCanvasIsDrawnOnOneThreadAndAScreenOnSeveral) {
   EXPECT_EQ(renderer.lastThreadCount(), 1u) << "one thread forced";
 }
 
+// Starting the threads costs more than a few letters or a small panel take to draw: such a frame is drawn
+// on the calling thread until a larger one has started them, and on them from then on.
+TEST_F(RendererTest, ThreadsStartOnlyForAFrameWorthThem) {
+  if (std::min(Renderer::UsableProcessors(), Renderer::kMaxThreads) < 2) GTEST_SKIP() << "one processor";
+  const auto panel = [&](const char* name, Vector2D size) -> SceneObject& {
+    SceneObject& object = engine.screen().CreateObject(name);
+    object.AddComponent<RectLayout>([&](RectLayout& r) {
+      r.SetPivot({0.0f, 0.0f});
+      r.SetFixedSize({0.0f, 0.0f}, size);
+    });
+    object.AddComponent<UiGraphic>();
+    return object;
+  };
+  panel("Small", {200.0f, 200.0f});
+  engine.RunFrame();
+  ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
+  EXPECT_EQ(renderer.lastThreadCount(), 1u) << "a small frame starts no threads";
+
+  SceneObject& large = panel("Large", {1080.0f, 1920.0f});
+  engine.RunFrame();
+  ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
+  const std::size_t several = renderer.lastThreadCount();
+  EXPECT_EQ(several, std::min(Renderer::UsableProcessors(), Renderer::kMaxThreads));
+
+  large.SetObjectActive(false);
+  engine.RunFrame();
+  ASSERT_TRUE(renderer.Capture(engine, 1080, 1920, kBlack));
+  EXPECT_EQ(renderer.lastThreadCount(), several) << "once started, the threads share every frame";
+}
+
 #if defined(__linux__)
 // Held to fewer processors (as taskset or a container does), the renderer starts no more threads.
 TEST_F(RendererTest, TheThreadsFollowTheProcessorsTheProcessMayUse) {
