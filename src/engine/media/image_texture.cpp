@@ -145,12 +145,7 @@ TextureResult<std::vector<std::uint8_t>> ImageTexture::EncodeToPng() const {
 
 void ImageTextureAccess::Adopt(ImageTexture& texture, std::int32_t width, std::int32_t height,
                                std::vector<RgbaColour32>&& pixels) {
-  assert(width >= 1 && height >= 1 && width <= ImageTexture::kMaxSide && height <= ImageTexture::kMaxSide);
-  assert(pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  texture.width_ = width;
-  texture.height_ = height;
-  texture.pixels_ = std::move(pixels);
-  texture.Apply();
+  Exchange(texture, width, height, pixels);
 }
 
 void ImageTextureAccess::Exchange(ImageTexture& texture, std::int32_t width, std::int32_t height,

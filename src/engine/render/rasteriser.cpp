@@ -1047,13 +1047,6 @@ void PixelCanvas::Reset(std::int32_t width, std::int32_t height, RgbaColour32 fi
   clip_ = {0, 0, width_, height_};
 }
 
-void PixelCanvas::Resize(std::int32_t width, std::int32_t height) {
-  width_ = std::clamp(width, 0, kMaxCanvasSide);
-  height_ = std::clamp(height, 0, kMaxCanvasSide);
-  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  clip_ = {0, 0, width_, height_};
-}
-
 void PixelCanvas::SetClip(Clip clip) {
   clip_.x0 = std::clamp(clip.x0, 0, width_);
   clip_.y0 = std::clamp(clip.y0, 0, height_);

@@ -19,9 +19,6 @@ class PixelCanvas {
   // Sizes are clamped into 0..16384 each; storage is kept, so resetting to the same size allocates nothing.
   // `fill` is in straight alpha. Resets the clip to the whole canvas.
   void Reset(std::int32_t width, std::int32_t height, RgbaColour32 fill);
-  // The same size change without the fill, for a caller that writes every pixel itself: pixels kept from
-  // before hold what they held, new ones are transparent.
-  void Resize(std::int32_t width, std::int32_t height);
   // The picture in straight alpha, as textures and PNG files hold it; `out` keeps its storage.
   void CopyStraight(std::vector<RgbaColour32>& out) const;
   // Turns rows y0 <= y < y1 into straight alpha where they stand, for a picture that is done with: the

@@ -246,7 +246,7 @@ TextureStatus Renderer::RenderScreen(Screen& screen, std::int32_t width, std::in
   const RgbaColour32 fill = Premultiply(RgbaColour32(background));
   const bool sameSize = canvas_.width() == width && canvas_.height() == height;
   if (sameSize) {
-    canvas_.Resize(width, height);
+    canvas_.SetClip({0, 0, width, height});
   } else {
     canvas_.Reset(width, height, RgbaColour32(background));
   }
